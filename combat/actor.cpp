@@ -1,0 +1,3 @@
+#include "combat/actor.h"
+
+std::array<Actor, kActorCount> gActors{};

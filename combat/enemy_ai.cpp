@@ -1,0 +1,3 @@
+#include "combat/enemy_ai.h"
+
+int32_t gPracticeEnemiesAttack = 0;

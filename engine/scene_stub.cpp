@@ -1,0 +1,3 @@
+#include "engine/scene_stub.h"
+
+bool PlaceholderSceneFrame() { return true; }

@@ -1,0 +1,31 @@
+// Blocking message boxes. Texts are UTF-8. Every box is also recorded, in order, for tests.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum BoxFlags : unsigned {
+  kBoxOk = 0x0,
+  kBoxYesNo = 0x4,
+  kBoxIconError = 0x10,
+  kBoxIconWarning = 0x30,
+  kBoxIconInfo = 0x40,
+  kBoxTopmost = 0x40000,
+};
+enum BoxResult : int { kBoxResultOk = 1, kBoxResultYes = 6, kBoxResultNo = 7 };
+
+struct BoxRecord {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+// Shows the box where a display exists (else prints text and caption to standard error)
+// and returns the button pressed.
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+const std::vector<BoxRecord>& RecordedBoxes();
+void ClearRecordedBoxes();
+
+}  // namespace plat

@@ -1,0 +1,7 @@
+// Platform-internal: the SDL window behind the game window. Only platform/ includes this.
+#pragma once
+#include <SDL.h>
+
+namespace plat {
+SDL_Window* SdlMainWindow();
+}

@@ -1,0 +1,32 @@
+// The game's one window and the process-wide instance lock.
+#pragma once
+#include <string>
+
+namespace plat {
+
+// Takes the per-user lock named name; false when another running process holds it.
+// The system drops the lock when the holder dies.
+bool AcquireInstanceLock(const std::string& name);
+void ReleaseInstanceLock();
+// Lock name used by the game; tests give each run its own.
+void SetInstanceLockName(const std::string& name);
+const std::string& InstanceLockName();
+
+// Brings up the window system (video and joystick); false on failure.
+bool InitWindowSystem();
+// Creates the hidden borderless window; false on failure.
+bool CreateMainWindow(const std::string& title, int width, int height);
+bool MainWindowExists();
+void ShowMainWindow();
+void HideMainWindow();
+bool MainWindowVisible();
+void ShowCursor(bool show);
+bool CursorVisible();
+// Switches text input (the input method) off for the window.
+void DisableTextInput();
+// Whether boxes and windows can really be shown (false with the dummy video driver).
+bool DisplayAvailable();
+// Closes the window and the window system.
+void ShutdownWindowSystem();
+
+}  // namespace plat

@@ -1,0 +1,3 @@
+#include "scenes/practice.h"
+
+void CyclePracticeEnemy() {}

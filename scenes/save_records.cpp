@@ -1,0 +1,3 @@
+#include "scenes/save_records.h"
+
+PlayerStatus gPlayerStatus{};

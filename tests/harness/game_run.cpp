@@ -1,0 +1,215 @@
+#include "harness/game_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/entry.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/window.h"
+
+namespace harness {
+namespace fs = std::filesystem;
+
+void Context::KeyDown(int vk) { plat::PostKeyDown(vk); }
+void Context::Save(const std::string& name, const std::string& bytes) { saved[name] = bytes; }
+
+namespace {
+
+void PutU64(std::string& out, uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+void PutStr(std::string& out, const std::string& s) {
+  PutU64(out, s.size());
+  out += s;
+}
+bool GetU64(const std::string& in, size_t& pos, uint64_t& v) {
+  if (pos + sizeof v > in.size()) return false;
+  std::memcpy(&v, in.data() + pos, sizeof v);
+  pos += sizeof v;
+  return true;
+}
+bool GetStr(const std::string& in, size_t& pos, std::string& s) {
+  uint64_t n;
+  if (!GetU64(in, pos, n) || pos + n > in.size()) return false;
+  s.assign(in.data() + pos, n);
+  pos += n;
+  return true;
+}
+
+[[noreturn]] void RunChild(const RunSpec& spec, int fd) {
+  if (!spec.dir.empty() && chdir(spec.dir.c_str()) != 0) _exit(120);
+  static std::atomic<uint64_t> counter{0};
+  plat::SetInstanceLockName(spec.lockName.empty()
+                                ? "rz-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)
+                                : spec.lockName);
+  if (spec.useTestJoystick) plat::SetTestJoystick(spec.joystick);
+
+  Context ctx;
+  uint32_t now = spec.startMs;
+  bool timedOut = false;
+  ctx.now = now;
+  auto tick = [&](uint32_t ms) {
+    now += ms;
+    ctx.now = now;
+    if (!timedOut && now - spec.startMs > spec.maxVirtualMs) {
+      timedOut = true;
+      plat::PostQuitMessage(99);
+    }
+  };
+  plat::SetClockHooks({[&] {
+                         uint32_t t = now;
+                         tick(spec.msPerClockRead);
+                         return t;
+                       },
+                       [&](uint32_t ms) {
+                         tick(ms);
+                         auto range = spec.atFrame.equal_range(ctx.frame);
+                         for (auto it = range.first; it != range.second; ++it) it->second(ctx);
+                         ++ctx.frame;
+                       }});
+  plat::SetKeyboardSampleHook([&](uint64_t sample) {
+    ctx.sample = sample;
+    auto range = spec.atSample.equal_range(sample);
+    for (auto it = range.first; it != range.second; ++it) it->second(ctx);
+    ctx.sample = sample + 1;
+  });
+  if (spec.beforeStart) spec.beforeStart();
+
+  int code = WinMain();
+
+  std::string out;
+  PutU64(out, static_cast<uint64_t>(static_cast<int64_t>(code)));
+  PutU64(out, timedOut);
+  PutU64(out, ctx.frame);
+  PutU64(out, ctx.sample);
+  PutU64(out, now);
+  const auto& boxes = plat::RecordedBoxes();
+  PutU64(out, boxes.size());
+  for (const auto& b : boxes) {
+    PutStr(out, b.text);
+    PutStr(out, b.caption);
+    PutU64(out, b.flags);
+  }
+  PutU64(out, ctx.saved.size());
+  for (const auto& [k, v] : ctx.saved) {
+    PutStr(out, k);
+    PutStr(out, v);
+  }
+  for (size_t done = 0; done < out.size();) {
+    ssize_t n = write(fd, out.data() + done, out.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  std::fflush(nullptr);
+  _exit(0);
+}
+
+}  // namespace
+
+RunResult RunGame(const RunSpec& spec) {
+  RunResult result;
+  int fds[2];
+  if (pipe(fds) != 0) return result;
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    RunChild(spec, fds[1]);
+  }
+  close(fds[1]);
+  std::string in;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+
+  size_t pos = 0;
+  uint64_t v = 0, n = 0;
+  if (!GetU64(in, pos, v)) return result;
+  result.exitCode = static_cast<int>(static_cast<int64_t>(v));
+  GetU64(in, pos, v);
+  result.timedOut = v != 0;
+  GetU64(in, pos, result.frames);
+  GetU64(in, pos, result.samples);
+  GetU64(in, pos, v);
+  result.endMs = static_cast<uint32_t>(v);
+  GetU64(in, pos, n);
+  for (uint64_t i = 0; i < n; ++i) {
+    plat::BoxRecord b;
+    GetStr(in, pos, b.text);
+    GetStr(in, pos, b.caption);
+    GetU64(in, pos, v);
+    b.flags = static_cast<unsigned>(v);
+    result.boxes.push_back(b);
+  }
+  GetU64(in, pos, n);
+  for (uint64_t i = 0; i < n; ++i) {
+    std::string k, s;
+    GetStr(in, pos, k);
+    GetStr(in, pos, s);
+    result.saved[k] = s;
+  }
+  return result;
+}
+
+std::string ScratchDir(const std::string& name) {
+  fs::path p = fs::path(RZ_TEST_TMP) / name;
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  fs::create_directories(p);
+  return p.string();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string StandInData() {
+  fs::path dir = fs::path(RZ_TEST_TMP) / "standin-data";
+  fs::path maker = fs::path(RZ_BIN_DIR) / "make-data";
+  fs::create_directories(RZ_TEST_TMP);
+  // Test programs run in parallel: one makes the set, the others wait for it.
+  int lock = open((std::string(RZ_TEST_TMP) + "/standin-data.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock >= 0) flock(lock, LOCK_EX);
+  bool ok = true;
+  if (!fs::exists(dir / ".complete")) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    if (fs::exists(maker)) {
+      std::string cmd = "'" + maker.string() + "' '" + dir.string() + "'";
+      ok = std::system(cmd.c_str()) == 0;
+    }
+    if (ok) WriteFile((dir / ".complete").string(), "");
+  }
+  if (lock >= 0) close(lock);
+  return ok ? dir.string() : std::string();
+}
+
+}  // namespace harness

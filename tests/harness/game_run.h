@@ -1,0 +1,65 @@
+// Runs the real game start-up and loop in a child process with a driven clock and scripted
+// input, and reports what it showed and how it ended.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/message_box.h"
+
+namespace harness {
+
+// Handed to scripted steps; runs inside the game process.
+class Context {
+ public:
+  uint64_t sample = 0;  // keyboard samples so far (pad polls)
+  uint64_t frame = 0;   // frame calls so far
+  uint32_t now = 0;     // virtual milliseconds
+  void Hold(int vk) { plat::SetTestKey(vk, true); }
+  void Release(int vk) { plat::SetTestKey(vk, false); }
+  // A key-down message to the window, as a key press sends.
+  void KeyDown(int vk);
+  // Keeps bytes for the test to read in RunResult::saved.
+  void Save(const std::string& name, const std::string& bytes);
+  std::map<std::string, std::string> saved;
+};
+
+using Step = std::function<void(Context&)>;
+
+struct RunSpec {
+  std::string dir;             // current directory of the game (the data folder)
+  uint32_t msPerClockRead = 1;  // each clock read advances the virtual clock
+  uint32_t startMs = 1000;
+  uint32_t maxVirtualMs = 10 * 60 * 1000;  // then the run is stopped
+  std::multimap<uint64_t, Step> atSample;  // before the keyboard sample with this index
+  std::multimap<uint64_t, Step> atFrame;   // after the frame call with this index (0-based)
+  std::function<void()> beforeStart;       // in the game process, before start-up
+  bool useTestJoystick = true;             // tests never see a real pad unless they ask
+  plat::TestJoystick joystick;
+  std::string lockName;                    // default: unique per run
+};
+
+struct RunResult {
+  int exitCode = -1;
+  bool timedOut = false;
+  int signal = 0;  // non-zero when the game process died of a signal
+  std::vector<plat::BoxRecord> boxes;
+  std::map<std::string, std::string> saved;
+  uint64_t frames = 0;
+  uint64_t samples = 0;
+  uint32_t endMs = 0;
+};
+
+RunResult RunGame(const RunSpec& spec);
+
+// A fresh empty folder for one test.
+std::string ScratchDir(const std::string& name);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+// Folder with the generated stand-in data (made once per build).
+std::string StandInData();
+
+}  // namespace harness

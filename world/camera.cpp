@@ -1,0 +1,3 @@
+#include "world/camera.h"
+
+int32_t gFirstPersonView = 0;
