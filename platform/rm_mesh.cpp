@@ -1,0 +1,255 @@
+#include "platform/rm_mesh.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+// Handle tables: handle = index + 1; freed slots are reused.
+template <typename T>
+struct HandleTable {
+  std::vector<T*> slots;
+  uint32_t Add(T* p) {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (!slots[i]) {
+        slots[i] = p;
+        return static_cast<uint32_t>(i + 1);
+      }
+    slots.push_back(p);
+    return static_cast<uint32_t>(slots.size());
+  }
+  void Remove(uint32_t h) {
+    if (h >= 1 && h <= slots.size()) slots[h - 1] = nullptr;
+  }
+  T* Get(uint32_t h) const { return (h >= 1 && h <= slots.size()) ? slots[h - 1] : nullptr; }
+};
+HandleTable<Material>& Materials() {
+  static HandleTable<Material> t;
+  return t;
+}
+HandleTable<Texture>& Textures() {
+  static HandleTable<Texture> t;
+  return t;
+}
+std::unordered_map<std::string, Texture*>& TextureFiles() {
+  static std::unordered_map<std::string, Texture*> m;
+  return m;
+}
+
+uint32_t Rd32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t Rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+Material::Material() { handle_ = Materials().Add(this); }
+Material::~Material() { Materials().Remove(handle_); }
+Material* Material::Create() { return new Material(); }
+Material* Material::FromHandle(uint32_t h) { return Materials().Get(h); }
+
+Texture::Texture() { handle_ = Textures().Add(this); }
+Texture::~Texture() {
+  Textures().Remove(handle_);
+  if (!file_.empty()) {
+    auto it = TextureFiles().find(file_);
+    if (it != TextureFiles().end() && it->second == this) TextureFiles().erase(it);
+  }
+}
+Texture* Texture::FromHandle(uint32_t h) { return Textures().Get(h); }
+
+Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitchBytes, bool hasKey,
+                         uint16_t key) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !pixels || pitchBytes < width * 2)
+    return nullptr;
+  Texture* t = new Texture();
+  t->texels_.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    for (int x = 0; x < width; ++x) {
+      uint32_t c = Expand565(row[x]);
+      if (hasKey && row[x] == key) c &= 0x00FFFFFFu;
+      t->texels_[static_cast<size_t>(y) * width + x] = c;
+    }
+  }
+  t->data_ = {width, height, t->texels_.data(), hasKey};
+  return t;
+}
+
+Texture* Texture::LoadBmp(const std::string& path) {
+  auto it = TextureFiles().find(path);
+  if (it != TextureFiles().end()) {
+    it->second->AddRef();
+    return it->second;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return nullptr;
+  uint32_t off = Rd32(&f[10]);
+  int32_t w = static_cast<int32_t>(Rd32(&f[18])), h = static_cast<int32_t>(Rd32(&f[22]));
+  int bits = Rd16(&f[28]);
+  uint32_t compression = Rd32(&f[30]);
+  if (compression != 0 || (bits != 8 && bits != 24) || w <= 0 || h == 0 || w > 4096 || h > 4096 || h < -4096)
+    return nullptr;
+  bool bottomUp = h > 0;
+  int ah = bottomUp ? h : -h;
+  size_t stride = ((static_cast<size_t>(w) * bits / 8) + 3) & ~size_t(3);
+  if (off < 54 || off > f.size() || (f.size() - off) / stride < static_cast<size_t>(ah)) return nullptr;
+  size_t paletteEntries = bits == 8 ? std::min<size_t>(256, (off - 54) / 4) : 0;
+  std::vector<uint16_t> px(static_cast<size_t>(w) * ah);
+  for (int y = 0; y < ah; ++y) {
+    const unsigned char* row = &f[off + stride * (bottomUp ? ah - 1 - y : y)];
+    for (int x = 0; x < w; ++x) {
+      int r = 0, g = 0, b = 0;
+      if (bits == 24) {
+        b = row[x * 3];
+        g = row[x * 3 + 1];
+        r = row[x * 3 + 2];
+      } else if (row[x] < paletteEntries) {
+        const unsigned char* p = &f[54 + row[x] * 4];
+        b = p[0];
+        g = p[1];
+        r = p[2];
+      }
+      px[static_cast<size_t>(y) * w + x] = PackRgb565(r, g, b);
+    }
+  }
+  Texture* t = Create(w, ah, px.data(), w * 2, false, 0);
+  if (t) {
+    t->file_ = path;
+    TextureFiles()[path] = t;
+  }
+  return t;
+}
+
+Face* Face::Create(const FaceVertex* verts, int count) {
+  if (!verts || count < 3) return nullptr;
+  Face* f = new Face();
+  f->verts_.assign(verts, verts + count);
+  Vec3 n = Cross(verts[1].pos - verts[0].pos, verts[2].pos - verts[0].pos);
+  if (!Normalize(n, &f->normal_)) f->normal_ = {0, 0, 0};
+  return f;
+}
+
+Face::~Face() {
+  if (material_) material_->Release();
+  if (texture_) texture_->Release();
+}
+
+bool Face::GetVertex(int i, Vec3* pos, Vec3* normal) const {
+  if (i < 0 || i >= GetVertexCount()) return false;
+  if (pos) *pos = verts_[i].pos;
+  if (normal) *normal = verts_[i].normal;
+  return true;
+}
+
+bool Face::GetNormal(Vec3* out) const {
+  if (!out) return false;
+  *out = normal_;
+  return true;
+}
+
+Material* Face::GetMaterial() const {
+  if (material_) material_->AddRef();
+  return material_;
+}
+
+void Face::SetMaterial(Material* m) {
+  if (m) m->AddRef();
+  if (material_) material_->Release();
+  material_ = m;
+}
+
+void Face::SetTexture(Texture* t) {
+  if (t) t->AddRef();
+  if (texture_) texture_->Release();
+  texture_ = t;
+}
+
+bool Face::SetTextureCoordinates(int i, float u, float v) {
+  if (i < 0 || i >= GetVertexCount()) return false;
+  verts_[i].u = u;
+  verts_[i].v = v;
+  return true;
+}
+
+FaceArray* FaceArray::Create(const std::vector<Face*>& faces) {
+  FaceArray* a = new FaceArray();
+  a->faces_ = faces;
+  for (Face* f : faces) f->AddRef();
+  return a;
+}
+
+FaceArray::~FaceArray() {
+  for (Face* f : faces_) f->Release();
+}
+
+Face* FaceArray::GetElement(int i) const {
+  if (i < 0 || i >= GetSize()) return nullptr;
+  faces_[i]->AddRef();
+  return faces_[i];
+}
+
+Mesh* Mesh::Create() { return new Mesh(); }
+
+Mesh::~Mesh() {
+  for (Face* f : faces_) f->Release();
+}
+
+Face* Mesh::AddFace(const FaceVertex* verts, int count, uint32_t color, Material* material, Texture* texture) {
+  Face* f = Face::Create(verts, count);
+  if (!f) return nullptr;
+  f->SetColor(color);
+  f->SetMaterial(material);
+  f->SetTexture(texture);
+  faces_.push_back(f);
+  boundsValid_ = false;
+  return f;
+}
+
+void Mesh::SetColor(uint32_t argb) {
+  for (Face* f : faces_) f->SetColor(argb);
+}
+
+void Mesh::SetColorRGB(float r, float g, float b) {
+  auto c = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  SetColor(0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b));
+}
+
+void Mesh::SetMaterial(Material* m) {
+  for (Face* f : faces_) f->SetMaterial(m);
+}
+
+void Mesh::SetTexture(Texture* t) {
+  for (Face* f : faces_) f->SetTexture(t);
+}
+
+void Mesh::Bounds(Vec3* centre, float* radius) const {
+  if (!boundsValid_) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool any = false;
+    for (const Face* f : faces_)
+      for (const FaceVertex& v : f->Vertices()) {
+        lo = {std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y), std::min(lo.z, v.pos.z)};
+        hi = {std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y), std::max(hi.z, v.pos.z)};
+        any = true;
+      }
+    if (any) {
+      centre_ = (lo + hi) * 0.5f;
+      radius_ = Length(hi - centre_);
+    } else {
+      centre_ = {};
+      radius_ = -1;
+    }
+    boundsValid_ = true;
+  }
+  *centre = centre_;
+  *radius = radius_;
+}
+
+MeshBuilder* MeshBuilder::Create() { return new MeshBuilder(); }
+
+}  // namespace plat

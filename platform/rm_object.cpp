@@ -1,0 +1,61 @@
+#include "platform/rm_object.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace plat {
+
+namespace {
+uint64_t gNextSerial = 1;
+int gLiveObjects = 0;
+std::unordered_map<std::string, std::unordered_set<Object*>>& Registry() {
+  static std::unordered_map<std::string, std::unordered_set<Object*>> registry;
+  return registry;
+}
+}  // namespace
+
+Object::Object() : serial_(gNextSerial++) { ++gLiveObjects; }
+
+Object::~Object() {
+  if (!name_.empty()) {
+    auto it = Registry().find(name_);
+    if (it != Registry().end()) {
+      it->second.erase(this);
+      if (it->second.empty()) Registry().erase(it);
+    }
+  }
+  --gLiveObjects;
+}
+
+void Object::Release() {
+  if (--refs_ == 0) delete this;
+}
+
+void Object::SetName(const char* name) {
+  std::string n = name ? name : "";
+  if (n == name_) return;
+  if (!name_.empty()) {
+    auto it = Registry().find(name_);
+    if (it != Registry().end()) {
+      it->second.erase(this);
+      if (it->second.empty()) Registry().erase(it);
+    }
+  }
+  name_ = n;
+  if (!name_.empty()) Registry()[name_].insert(this);
+}
+
+Object* FindNamedObject(const char* name) {
+  if (!name || !*name) return nullptr;
+  auto it = Registry().find(name);
+  if (it == Registry().end()) return nullptr;
+  Object* best = nullptr;
+  for (Object* o : it->second)
+    if (!best || o->serial_ > best->serial_) best = o;
+  if (best) best->AddRef();
+  return best;
+}
+
+int LiveObjectCount() { return gLiveObjects; }
+
+}  // namespace plat

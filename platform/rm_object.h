@@ -1,0 +1,39 @@
+// Reference-counted scene objects with names, and the registry of live named objects.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class Object {
+ public:
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  void AddRef() { ++refs_; }
+  // Drops one reference; the object is destroyed when the last one goes.
+  void Release();
+  int RefCount() const { return refs_; }
+
+  void SetName(const char* name);
+  const std::string& GetName() const { return name_; }
+
+ protected:
+  Object();
+  virtual ~Object();
+
+ private:
+  int refs_ = 1;
+  uint64_t serial_ = 0;  // creation order; later objects win name lookups
+  std::string name_;
+  friend Object* FindNamedObject(const char* name);
+};
+
+// The most recently created live object with exactly this name, with a reference added,
+// or null.
+Object* FindNamedObject(const char* name);
+
+// Number of scene objects alive (for leak checks).
+int LiveObjectCount();
+
+}  // namespace plat
