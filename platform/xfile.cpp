@@ -2,8 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -630,19 +629,23 @@ XLoadResult ParseXFile(const uint8_t* data, size_t size) {
 }
 
 XLoadResult LoadXFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    XLoadResult r;
+  XLoadResult r;
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (fp == nullptr) {
     r.error = "cannot open model file \"" + path + "\"";
     return r;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    XLoadResult r;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool bad = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (bad) {
     r.error = "cannot read model file \"" + path + "\"";
     return r;
   }
-  XLoadResult r = ParseXFile(bytes.data(), bytes.size());
+  r = ParseXFile(bytes.data(), bytes.size());
   if (!r.ok) r.error = "\"" + path + "\": " + r.error;
   return r;
 }
