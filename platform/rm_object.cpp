@@ -1,5 +1,6 @@
 #include "platform/rm_object.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -54,6 +55,16 @@ Object* FindNamedObject(const char* name) {
     if (!best || o->serial_ > best->serial_) best = o;
   if (best) best->AddRef();
   return best;
+}
+
+std::vector<Object*> NamedObjects(const char* name) {
+  std::vector<Object*> out;
+  if (!name || !*name) return out;
+  auto it = Registry().find(name);
+  if (it == Registry().end()) return out;
+  out.assign(it->second.begin(), it->second.end());
+  std::sort(out.begin(), out.end(), [](Object* a, Object* b) { return a->serial_ > b->serial_; });
+  return out;
 }
 
 int LiveObjectCount() { return gLiveObjects; }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -27,11 +28,26 @@ class Object {
   uint64_t serial_ = 0;  // creation order; later objects win name lookups
   std::string name_;
   friend Object* FindNamedObject(const char* name);
+  friend std::vector<Object*> NamedObjects(const char* name);
 };
 
 // The most recently created live object with exactly this name, with a reference added,
 // or null.
 Object* FindNamedObject(const char* name);
+
+// Live objects with exactly this name, newest first (no references added).
+std::vector<Object*> NamedObjects(const char* name);
+
+// The newest live object of type T with exactly this name, with a reference added, or null.
+template <typename T>
+T* FindNamed(const char* name) {
+  for (Object* o : NamedObjects(name))
+    if (T* t = dynamic_cast<T*>(o)) {
+      t->AddRef();
+      return t;
+    }
+  return nullptr;
+}
 
 // Number of scene objects alive (for leak checks).
 int LiveObjectCount();
