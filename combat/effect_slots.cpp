@@ -1,0 +1,3 @@
+#include "combat/effects.h"
+
+std::array<EffectSlot, kEffectSlotCount> gEffectSlots{};

@@ -1,0 +1,47 @@
+// The effect records: 100 effect slots, each with its parts, each part with the visual that
+// draws its strip. Field order and types as the effect pool keeps them.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/im_draw.h"
+#include "platform/rm_fwd.h"
+
+// The record handed to the effect strip's render callback; lives inside its EffectPart.
+struct EffectVisual {
+  plat::Vertex* vertices;  // the strip, rewritten in place by some kinds; null when none
+  int32_t count;
+  int32_t slot;            // index into gEffectSlots
+  int32_t part;            // index into that slot's parts
+  int32_t texture;         // index into gTextures
+  uint8_t depthTest;       // non-zero: tested against the z-buffer
+  int32_t blend;           // 0 alpha, 1 additive, 2 multiply
+};
+
+struct EffectPart {
+  plat::Frame* frame;        // part frame, child of the slot frame
+  plat::Material* material;  // emissive only
+  EffectVisual visual;
+  float vec[3];
+  float life;
+};
+
+struct EffectSlot {
+  plat::Frame* frame;     // slot frame, child of gSceneRoot; null = free
+  plat::Frame* refFrame;  // borrowed
+  EffectPart* parts;      // partCount parts
+  float x, y, z;
+  float r, g, b;
+  float rate;
+  float timer;
+  float param;
+  float damage;
+  int32_t element;
+  int32_t kind;
+  int32_t partCount;
+  int32_t owner;
+  int32_t state;
+};
+
+constexpr int kEffectSlotCount = 100;
+extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
