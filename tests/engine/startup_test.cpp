@@ -32,6 +32,7 @@ TEST(Startup, EscQuitsWithExitZeroAndNoBox) {
   EXPECT_EQ(r.saved["cursor"], "0");
   EXPECT_EQ(r.saved.count("after-esc"), 0u) << "a frame ran after ESC";
   EXPECT_EQ(r.frames, 6u);
+  EXPECT_FALSE(r.leaked);
 }
 
 TEST(Startup, SecondInstanceIsRefused) {
