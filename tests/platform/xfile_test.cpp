@@ -550,7 +550,8 @@ TEST(XFile, AcceptedVariants) {
   // An animation outside a set, a frame given inside an animation, a GUID-only reference,
   // key type 3 read as a matrix, and two frames of one name (the later one is bound).
   r = ParseText(R"(
-Frame twin { Frame twin { } Frame 01_body { } }
+Frame twin { Frame twin { } Frame 01_body { {later} } }
+Mesh later { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
 Animation loose {
   { <11111111-2222-3333-4444-555555555555> }
   { twin }
@@ -568,6 +569,7 @@ AnimationSet s {
   ASSERT_EQ(f.frames.size(), 2u);
   EXPECT_EQ(f.frames[1].name, "inner");
   EXPECT_EQ(f.frames[0].children[1].name, "01_body");  // a name may start with digits
+  EXPECT_EQ(f.frames[0].children[1].meshes, std::vector<uint32_t>{0});  // named before its definition
   EXPECT_EQ(f.frames[1].index, 3);
   EXPECT_EQ(f.frames[1].transform[5], 2.0f);
   ASSERT_EQ(f.animationSets.size(), 2u);
