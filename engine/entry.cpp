@@ -81,6 +81,10 @@ int WinMain() {
   gSceneId = kSceneTitle;
   gNextTickTime = static_cast<double>(plat::TimeGetTime());
 
+  return RunSceneLoop(gSceneFrameTable);
+}
+
+int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table) {
   intptr_t lastParam = 0;
   for (;;) {
     plat::Message msg;
@@ -90,7 +94,7 @@ int WinMain() {
       WindowProc(msg);
       continue;
     }
-    if (gSceneFrameTable[gSceneId]()) {
+    if (table[gSceneId]()) {
       plat::Sleep(1);
       continue;
     }

@@ -26,6 +26,8 @@ extern const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable;
 
 // Runs the program: start-up, then the loop until quit. Returns the exit code.
 int WinMain();
+// The message loop over a scene table, until quit; returns the exit code.
+int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table);
 // Handles one dispatched message.
 void WindowProc(const plat::Message& msg);
 bool RegisterGameWindowClass();

@@ -535,6 +535,8 @@ class Parser {
         auto it = byName.find(ref);
         if (it != byName.end()) {
           refs.push_back(it->second);
+        } else if (auto m = meshByName_.find(ref); m != meshByName_.end()) {
+          fr->meshes.push_back(m->second);  // a mesh defined after the frame that names it
         } else if (!otherNames_.count(ref) && !materialByName_.count(ref)) {
           return Fail("frame '" + fr->name + "' refers to unknown object '" + ref + "'");
         }

@@ -64,7 +64,8 @@ struct XFrame {
   bool hasTransform = false;        // FrameTransformMatrix present
   XMatrix transform = kXIdentity;   // FrameTransformMatrix as stored, identity when absent
   std::vector<XFrame> children;     // child frames in file order
-  std::vector<uint32_t> meshes;     // indices into XFile::meshes: inline meshes and {name} references, in file order
+  std::vector<uint32_t> meshes;     // indices into XFile::meshes: inline meshes and {name} references, in file
+                                    // order (one named before its definition comes last)
   std::vector<int> frameRefs;       // {name} references to other frames (frame index), in file order
 };
 

@@ -97,6 +97,13 @@ class TextTokens final : public TokenSource {
         break;
       }
     }
+    if (p_ < end_ && IsNameStart(*p_) && IsDigit(*s)) {
+      // Digits run into letters: a name such as "01_body".
+      while (p_ < end_ && IsNameChar(*p_)) ++p_;
+      t.text.assign(reinterpret_cast<const char*>(s), static_cast<size_t>(p_ - s));
+      t.kind = Tok::Name;
+      return true;
+    }
     const char* first = reinterpret_cast<const char*>(*s == '+' ? s + 1 : s);
     const char* last = reinterpret_cast<const char*>(p_);
     if (isFloat) {

@@ -1,5 +1,6 @@
-// The player's status record, the image of one save record.
+// The player's status records, the two save files and the import of older saves.
 #pragma once
+#include <array>
 #include <cstdint>
 
 struct PlayerStatus {
@@ -16,4 +17,17 @@ struct PlayerStatus {
 };
 static_assert(sizeof(PlayerStatus) == 160);
 
+constexpr int32_t kMaxTotalPoints = 50000;
+
 extern PlayerStatus gPlayerStatus;
+extern std::array<PlayerStatus, 2> gSavedPlayerStatus;
+extern std::array<int32_t, 2> gCharacterHp;
+extern int32_t gSelectedCharacter;
+
+void SavePlayerFiles();
+void LoadPlayerFiles();
+void SelectPlayerRecord();
+void ImportItm01();
+void ImportItm02();
+void ImportItm03();
+void ImportItm04();

@@ -15,6 +15,9 @@
 #include <sstream>
 
 #include "engine/entry.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/window.h"
@@ -86,10 +89,15 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
   if (spec.beforeStart) spec.beforeStart();
 
   int code = WinMain();
+  uint64_t leaked = 0;
+#if defined(__SANITIZE_ADDRESS__)
+  leaked = __lsan_do_recoverable_leak_check() != 0;
+#endif
 
   std::string out;
   PutU64(out, static_cast<uint64_t>(static_cast<int64_t>(code)));
   PutU64(out, timedOut);
+  PutU64(out, leaked);
   PutU64(out, ctx.frame);
   PutU64(out, ctx.sample);
   PutU64(out, now);
@@ -146,6 +154,8 @@ RunResult RunGame(const RunSpec& spec) {
   result.exitCode = static_cast<int>(static_cast<int64_t>(v));
   GetU64(in, pos, v);
   result.timedOut = v != 0;
+  GetU64(in, pos, v);
+  result.leaked = v != 0;
   GetU64(in, pos, result.frames);
   GetU64(in, pos, result.samples);
   GetU64(in, pos, v);

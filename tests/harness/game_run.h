@@ -45,6 +45,7 @@ struct RunSpec {
 struct RunResult {
   int exitCode = -1;
   bool timedOut = false;
+  bool leaked = false;  // sanitizer builds: the leak check found memory still held at exit
   int signal = 0;  // non-zero when the game process died of a signal
   std::vector<plat::BoxRecord> boxes;
   std::map<std::string, std::string> saved;

@@ -539,3 +539,47 @@ TEST(XFile, LoadsFromPath) {
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
 }
+
+// Forms the reader takes besides the usual ones.
+TEST(XFile, AcceptedVariants) {
+  // An empty body is an empty file.
+  XLoadResult r = ParseText("");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.file.frames.empty());
+
+  // An animation outside a set, a frame given inside an animation, a GUID-only reference,
+  // key type 3 read as a matrix, and two frames of one name (the later one is bound).
+  r = ParseText(R"(
+Frame twin { Frame twin { } Frame 01_body { {later} } }
+Mesh later { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }
+Animation loose {
+  { <11111111-2222-3333-4444-555555555555> }
+  { twin }
+  AnimationKey { 3; 1; 5; 16; 1,0,0,0, 0,1,0,0, 0,0,1,0, 7,8,9,1;;; }
+}
+AnimationSet s {
+  Animation {
+    Frame inner { FrameTransformMatrix { 2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1;; } }
+    AnimationKey { 2; 1; 0; 3; 1, 1, 1;;; }
+  }
+}
+)");
+  ASSERT_TRUE(r.ok) << r.error;
+  const XFile& f = r.file;
+  ASSERT_EQ(f.frames.size(), 2u);
+  EXPECT_EQ(f.frames[1].name, "inner");
+  EXPECT_EQ(f.frames[0].children[1].name, "01_body");  // a name may start with digits
+  EXPECT_EQ(f.frames[0].children[1].meshes, std::vector<uint32_t>{0});  // named before its definition
+  EXPECT_EQ(f.frames[1].index, 3);
+  EXPECT_EQ(f.frames[1].transform[5], 2.0f);
+  ASSERT_EQ(f.animationSets.size(), 2u);
+  EXPECT_EQ(f.animationSets[0].name, "");
+  const XAnimation& loose = f.animationSets[0].animations[0];
+  EXPECT_EQ(loose.name, "loose");
+  EXPECT_EQ(loose.frameIndex, 1);  // the inner "twin"
+  ASSERT_EQ(loose.matrixKeys.size(), 1u);
+  EXPECT_EQ(loose.matrixKeys[0].value[14], 9.0f);
+  EXPECT_EQ(f.animationSets[1].animations[0].frameName, "inner");
+  EXPECT_EQ(f.animationSets[1].animations[0].frameIndex, 3);
+  EXPECT_EQ(FindXFrame(f, "twin"), &f.frames[0].children[0]);
+}
