@@ -26,6 +26,7 @@ struct Ctx {
   const TextureData* tex;
   bool perspective, zTest, zWrite;
   BlendFactor sf, df;
+  int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
 };
 
 inline int Div255(int v) { return (v + 127) / 255; }
@@ -36,33 +37,17 @@ inline int WrapIndex(int i, int n) {
   return i < 0 ? i + n : i;
 }
 
+// floor and ceil for values well inside the int range, without a library call.
+inline int FastFloor(double v) {
+  int i = static_cast<int>(v);
+  return i > v ? i - 1 : i;
+}
+inline int FastCeil(double v) {
+  int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
+}
+
 inline float SafeCoord(float f) { return (f > -1e7f && f < 1e7f) ? f : 0.0f; }
-
-inline uint32_t SampleNearest(const TextureData& t, float u, float v) {
-  int iu = static_cast<int>(std::floor(SafeCoord(u * t.width)));
-  int iv = static_cast<int>(std::floor(SafeCoord(v * t.height)));
-  return t.texels[WrapIndex(iv, t.height) * t.width + WrapIndex(iu, t.width)];
-}
-
-inline uint32_t SampleLinear(const TextureData& t, float u, float v) {
-  float fu = SafeCoord(u * t.width - 0.5f), fv = SafeCoord(v * t.height - 0.5f);
-  float flu = std::floor(fu), flv = std::floor(fv);
-  int iu = static_cast<int>(flu), iv = static_cast<int>(flv);
-  int wu = static_cast<int>((fu - flu) * 256.0f), wv = static_cast<int>((fv - flv) * 256.0f);
-  int x0 = WrapIndex(iu, t.width), x1 = WrapIndex(iu + 1, t.width);
-  int y0 = WrapIndex(iv, t.height), y1 = WrapIndex(iv + 1, t.height);
-  uint32_t p00 = t.texels[y0 * t.width + x0], p10 = t.texels[y0 * t.width + x1];
-  uint32_t p01 = t.texels[y1 * t.width + x0], p11 = t.texels[y1 * t.width + x1];
-  uint32_t out = 0xFF000000u;
-  for (int sh = 0; sh <= 16; sh += 8) {
-    int c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255, c01 = (p01 >> sh) & 255,
-        c11 = (p11 >> sh) & 255;
-    int top = c00 * (256 - wu) + c10 * wu, bot = c01 * (256 - wu) + c11 * wu;
-    int c = (top * (256 - wv) + bot * wv + 32768) >> 16;
-    out |= static_cast<uint32_t>(c) << sh;
-  }
-  return out;
-}
 
 inline int Factor(BlendFactor f, int s, int sa, int d, int da) {
   switch (f) {
@@ -80,84 +65,220 @@ inline int Factor(BlendFactor f, int s, int sa, int d, int da) {
   return 0;
 }
 
-template <int TM, Mode M>
-void DrawSpan(const Ctx& c, Span s) {
-  for (int i = 0; i < s.count; ++i, ++s.color) {
-    float* a = s.at;
-    uint16_t zi = 0;
-    if (c.zTest || c.zWrite) {
-      float z = a[kZ];
-      z = z < 0 ? 0 : (z > 1 ? 1 : z);
-      zi = static_cast<uint16_t>(z * 65535.0f + 0.5f);
+inline int Clamp8(int64_t fixed16) {
+  int64_t v = fixed16 >> 16;
+  return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v));
+}
+
+constexpr int kBlock = 16;  // texture coordinates are exact every kBlock pixels, affine between
+
+// One row of a triangle. Flat: the colour is c.cr..c.ca; White: flat and 255,255,255.
+template <int TM, Mode M, bool Flat, bool White>
+void DrawSpan(const Ctx& c, const Span& s) {
+  const int n = s.count;
+  const bool depthWork = (c.zTest || c.zWrite) && s.depth;
+  int64_t z = 0, dz = 0;
+  if (depthWork) {
+    z = static_cast<int64_t>(static_cast<double>(s.at[kZ]) * 65535.0 * 65536.0 + 32768.0);
+    dz = static_cast<int64_t>(static_cast<double>(s.dx[kZ]) * 65535.0 * 65536.0);
+  }
+  int64_t cf[4] = {0, 0, 0, 0}, dcf[4] = {0, 0, 0, 0};
+  if constexpr (!Flat) {
+    for (int k = 0; k < 4; ++k) {
+      cf[k] = static_cast<int64_t>(static_cast<double>(s.at[kR + k]) * 65536.0 + 32768.0);
+      dcf[k] = static_cast<int64_t>(static_cast<double>(s.dx[kR + k]) * 65536.0);
     }
-    bool pass = !(c.zTest && s.depth && zi > s.depth[i]);
-    if (pass) {
-      int tr = 255, tg = 255, tb = 255;
-      bool keep = true;
-      if constexpr (TM != kNoTex) {
-        float u = a[kU], v = a[kV];
-        if (c.perspective) {
-          float w = 1.0f / a[kW];
-          u *= w;
-          v *= w;
-        }
-        uint32_t t = TM == kLinear ? SampleLinear(*c.tex, u, v) : SampleNearest(*c.tex, u, v);
-        if (TM == kNearest && c.tex->keyed && (t >> 24) == 0) keep = false;
-        tr = (t >> 16) & 255;
-        tg = (t >> 8) & 255;
-        tb = t & 255;
+  }
+  const TextureData* t = c.tex;
+  const int tw = TM != kNoTex ? t->width : 1, th = TM != kNoTex ? t->height : 1;
+  const bool pow2 = TM != kNoTex && (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
+  const bool keyed = TM != kNoTex && t->keyed;
+  const uint16_t* t565 = TM != kNoTex ? t->texels565 : nullptr;
+  const float halfTexel = TM == kLinear ? 0.5f : 0.0f;
+
+  float w0 = s.at[kW], uw0 = s.at[kU], vw0 = s.at[kV];
+  float u0 = 0, v0 = 0;
+  if constexpr (TM != kNoTex) {
+    float inv = c.perspective ? 1.0f / w0 : 1.0f;
+    u0 = uw0 * inv;
+    v0 = vw0 * inv;
+  }
+  uint16_t* out = s.color;
+  uint16_t* zp = s.depth;
+  for (int x = 0; x < n;) {
+    const int len = std::min(kBlock, n - x);
+    int64_t U = 0, V = 0, dU = 0, dV = 0;
+    float u1 = 0, v1 = 0;
+    if constexpr (TM != kNoTex) {
+      float w1 = w0 + s.dx[kW] * len, uw1 = uw0 + s.dx[kU] * len, vw1 = vw0 + s.dx[kV] * len;
+      float inv = c.perspective ? 1.0f / w1 : 1.0f;
+      u1 = uw1 * inv;
+      v1 = vw1 * inv;
+      w0 = w1;
+      uw0 = uw1;
+      vw0 = vw1;
+      float a = SafeCoord(u0 * tw - halfTexel), b = SafeCoord(v0 * th - halfTexel);
+      float a1 = SafeCoord(u1 * tw - halfTexel), b1 = SafeCoord(v1 * th - halfTexel);
+      // Move the start into the texture's first period so the fixed-point values stay small.
+      if (a < 0 || a >= tw) {
+        float ba = static_cast<float>(FastFloor(a / tw)) * tw;
+        a -= ba;
+        a1 -= ba;
       }
-      if (keep) {
-        auto ch = [](float f) { return f <= 0 ? 0 : (f >= 255 ? 255 : static_cast<int>(f + 0.5f)); };
-        int sr = Div255(tr * ch(a[kR])), sg = Div255(tg * ch(a[kG])), sb = Div255(tb * ch(a[kB]));
-        int sa = ch(a[kA]);
-        int r, g, b;
-        if constexpr (M == Mode::Opaque) {
-          r = sr;
-          g = sg;
-          b = sb;
-        } else {
-          uint32_t d = Expand565(*s.color);
-          int dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
-          if constexpr (M == Mode::Alpha) {
-            r = Div255(sr * sa + dr * (255 - sa));
-            g = Div255(sg * sa + dg * (255 - sa));
-            b = Div255(sb * sa + db * (255 - sa));
-          } else if constexpr (M == Mode::Add) {
-            r = std::min(255, sr + dr);
-            g = std::min(255, sg + dg);
-            b = std::min(255, sb + db);
-          } else if constexpr (M == Mode::Mul) {
-            r = Div255(dr * sr);
-            g = Div255(dg * sg);
-            b = Div255(db * sb);
+      if (b < 0 || b >= th) {
+        float bb = static_cast<float>(FastFloor(b / th)) * th;
+        b -= bb;
+        b1 -= bb;
+      }
+      a1 = std::clamp(a1, a - 1e6f, a + 1e6f);
+      b1 = std::clamp(b1, b - 1e6f, b + 1e6f);
+      U = static_cast<int64_t>(a * 65536.0f);
+      V = static_cast<int64_t>(b * 65536.0f);
+      const float perPixel = 65536.0f / static_cast<float>(len);
+      dU = static_cast<int64_t>((a1 - a) * perPixel);
+      dV = static_cast<int64_t>((b1 - b) * perPixel);
+    }
+    for (int i = 0; i < len; ++i, ++out) {
+      uint16_t zi = 0;
+      bool pass = true;
+      if (depthWork) {
+        int64_t zz = z >> 16;
+        zi = static_cast<uint16_t>(zz < 0 ? 0 : (zz > 65535 ? 65535 : zz));
+        if (c.zTest && zi > *zp) pass = false;
+      }
+      if (pass) {
+        int tr = 255, tg = 255, tb = 255;
+        bool keep = true;
+        uint16_t direct = 0;
+        if constexpr (TM == kNearest) {
+          int iu = static_cast<int>(U >> 16), iv = static_cast<int>(V >> 16);
+          int idx = pow2 ? ((iv & (th - 1)) * tw + (iu & (tw - 1))) : (WrapIndex(iv, th) * tw + WrapIndex(iu, tw));
+          if constexpr (White && M == Mode::Opaque) {
+            if (t565 && !keyed) {
+              direct = t565[idx];
+            } else {
+              uint32_t tx = t->texels[idx];
+              if (keyed && (tx >> 24) == 0) keep = false;
+              direct = PackRgb565((tx >> 16) & 255, (tx >> 8) & 255, tx & 255);
+            }
           } else {
-            const int da = 255;
-            r = std::min(255, Div255(sr * Factor(c.sf, sr, sa, dr, da) + dr * Factor(c.df, sr, sa, dr, da)));
-            g = std::min(255, Div255(sg * Factor(c.sf, sg, sa, dg, da) + dg * Factor(c.df, sg, sa, dg, da)));
-            b = std::min(255, Div255(sb * Factor(c.sf, sb, sa, db, da) + db * Factor(c.df, sb, sa, db, da)));
+            uint32_t tx = t->texels[idx];
+            if (keyed && (tx >> 24) == 0) keep = false;
+            tr = (tx >> 16) & 255;
+            tg = (tx >> 8) & 255;
+            tb = tx & 255;
           }
+        } else if constexpr (TM == kLinear) {
+          int iu = static_cast<int>(U >> 16), iv = static_cast<int>(V >> 16);
+          int wu = static_cast<int>((U >> 8) & 255), wv = static_cast<int>((V >> 8) & 255);
+          int x0 = WrapIndex(iu, tw), x1 = WrapIndex(iu + 1, tw);
+          int y0 = WrapIndex(iv, th) * tw, y1 = WrapIndex(iv + 1, th) * tw;
+          uint32_t p00 = t->texels[y0 + x0], p10 = t->texels[y0 + x1], p01 = t->texels[y1 + x0],
+                   p11 = t->texels[y1 + x1];
+          int ch[3];
+          for (int k = 0, sh = 16; k < 3; ++k, sh -= 8) {
+            int c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255, c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
+            int top = c00 * (256 - wu) + c10 * wu, bot = c01 * (256 - wu) + c11 * wu;
+            ch[k] = (top * (256 - wv) + bot * wv + 32768) >> 16;
+          }
+          tr = ch[0];
+          tg = ch[1];
+          tb = ch[2];
         }
-        *s.color = PackRgb565(r, g, b);
-        if (c.zWrite && s.depth) s.depth[i] = zi;
+        if (keep) {
+          if constexpr (White && M == Mode::Opaque && TM == kNearest) {
+            *out = direct;
+          } else {
+            int r, g, b;
+            int cr, cg, cb, ca;
+            if constexpr (Flat) {
+              cr = c.cr;
+              cg = c.cg;
+              cb = c.cb;
+              ca = c.ca;
+            } else {
+              cr = Clamp8(cf[0]);
+              cg = Clamp8(cf[1]);
+              cb = Clamp8(cf[2]);
+              ca = Clamp8(cf[3]);
+            }
+            int sr, sg, sb;
+            if constexpr (White) {
+              sr = tr;
+              sg = tg;
+              sb = tb;
+            } else {
+              sr = Div255(tr * cr);
+              sg = Div255(tg * cg);
+              sb = Div255(tb * cb);
+            }
+            const int sa = ca;
+            bool write = true;
+            (void)write;
+            if constexpr (M == Mode::Opaque) {
+              r = sr;
+              g = sg;
+              b = sb;
+            } else if (!write) {
+              r = g = b = 0;
+            } else {
+              uint32_t d = Expand565(*out);
+              int dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
+              if constexpr (M == Mode::Alpha) {
+                r = Div255(sr * sa + dr * (255 - sa));
+                g = Div255(sg * sa + dg * (255 - sa));
+                b = Div255(sb * sa + db * (255 - sa));
+              } else if constexpr (M == Mode::Add) {
+                r = std::min(255, sr + dr);
+                g = std::min(255, sg + dg);
+                b = std::min(255, sb + db);
+              } else if constexpr (M == Mode::Mul) {
+                r = Div255(dr * sr);
+                g = Div255(dg * sg);
+                b = Div255(db * sb);
+              } else {
+                const int da = 255;
+                r = std::min(255, Div255(sr * Factor(c.sf, sr, sa, dr, da) + dr * Factor(c.df, sr, sa, dr, da)));
+                g = std::min(255, Div255(sg * Factor(c.sf, sg, sa, dg, da) + dg * Factor(c.df, sg, sa, dg, da)));
+                b = std::min(255, Div255(sb * Factor(c.sf, sb, sa, db, da) + db * Factor(c.df, sb, sa, db, da)));
+              }
+            }
+            if (write) *out = PackRgb565(r, g, b);
+          }
+          if (c.zWrite && zp) *zp = zi;
+        }
       }
+      if (zp) ++zp;
+      z += dz;
+      U += dU;
+      V += dV;
+      if constexpr (!Flat)
+        for (int k = 0; k < 4; ++k) cf[k] += dcf[k];
     }
-    for (int k = 0; k < kAttrs; ++k) a[k] += s.dx[k];
+    x += len;
+    u0 = u1;
+    v0 = v1;
   }
 }
 
-using SpanFn = void (*)(const Ctx&, Span);
+using SpanFn = void (*)(const Ctx&, const Span&);
 
-template <int TM>
+template <int TM, bool Flat, bool White>
 SpanFn PickMode(Mode m) {
   switch (m) {
-    case Mode::Opaque: return DrawSpan<TM, Mode::Opaque>;
-    case Mode::Alpha: return DrawSpan<TM, Mode::Alpha>;
-    case Mode::Add: return DrawSpan<TM, Mode::Add>;
-    case Mode::Mul: return DrawSpan<TM, Mode::Mul>;
-    case Mode::Generic: return DrawSpan<TM, Mode::Generic>;
+    case Mode::Opaque: return DrawSpan<TM, Mode::Opaque, Flat, White>;
+    case Mode::Alpha: return DrawSpan<TM, Mode::Alpha, Flat, White>;
+    case Mode::Add: return DrawSpan<TM, Mode::Add, Flat, White>;
+    case Mode::Mul: return DrawSpan<TM, Mode::Mul, Flat, White>;
+    case Mode::Generic: return DrawSpan<TM, Mode::Generic, Flat, White>;
   }
-  return DrawSpan<TM, Mode::Generic>;
+  return DrawSpan<TM, Mode::Generic, Flat, White>;
+}
+
+template <int TM>
+SpanFn PickColour(Mode m, bool flat, bool white) {
+  if (!flat) return PickMode<TM, false, false>(m);
+  return white ? PickMode<TM, true, true>(m) : PickMode<TM, true, false>(m);
 }
 
 Mode BlendMode(const RasterState& st) {
@@ -204,35 +325,44 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   Attrs(b, perspective, fb);
   Attrs(c, perspective, fc);
   double e1x = double(b.x) - a.x, e1y = double(b.y) - a.y, e2x = double(c.x) - a.x, e2y = double(c.y) - a.y;
+  const double invArea = 1.0 / area;
   for (int k = 0; k < kAttrs; ++k) {
     double d1 = double(fb[k]) - fa[k], d2 = double(fc[k]) - fa[k];
-    dx[k] = static_cast<float>((d1 * e2y - d2 * e1y) / area);
-    dy[k] = static_cast<float>((d2 * e1x - d1 * e2x) / area);
+    dx[k] = static_cast<float>((d1 * e2y - d2 * e1y) * invArea);
+    dy[k] = static_cast<float>((d2 * e1x - d1 * e2x) * invArea);
   }
 
   const RasterVertex* v[3] = {&a, &b, &c};
   std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
-  int y0 = std::max(t.clipY0, static_cast<int>(std::ceil(std::max(double(v[0]->y), -1e9))));
-  int y1 = std::min(t.clipY1, static_cast<int>(std::ceil(std::min(double(v[2]->y), 1e9))));
+  int y0 = std::max(t.clipY0, FastCeil(std::max(double(v[0]->y), -1e9)));
+  int y1 = std::min(t.clipY1, FastCeil(std::min(double(v[2]->y), 1e9)));
   if (y0 >= y1) return;
 
   int tm = !tex ? kNoTex : ((st.linear && !tex->keyed) ? kLinear : kNearest);
   Mode m = BlendMode(st);
-  SpanFn fn = tm == kNoTex ? PickMode<kNoTex>(m) : (tm == kLinear ? PickMode<kLinear>(m) : PickMode<kNearest>(m));
-  Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst};
+  auto ch = [](float f) { return f <= 0 ? 0 : (f >= 255 ? 255 : static_cast<int>(f + 0.5f)); };
+  bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
+              a.a == c.a;
+  Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst,
+          ch(a.r), ch(a.g), ch(a.b), ch(a.a)};
+  bool white = flat && ctx.cr == 255 && ctx.cg == 255 && ctx.cb == 255 && tex;
+  SpanFn fn = tm == kNoTex    ? PickColour<kNoTex>(m, flat, false)
+              : tm == kLinear ? PickColour<kLinear>(m, flat, white)
+                              : PickColour<kNearest>(m, flat, white);
 
-  auto edgeX = [](const RasterVertex* p, const RasterVertex* q, double y) {
+  // Edges v0-v2 (long), v0-v1 and v1-v2 as x = x0 + (y - y0) * slope.
+  auto slope = [](const RasterVertex* p, const RasterVertex* q) {
     double dy = double(q->y) - p->y;
-    if (dy <= 0) return double(p->x);
-    return p->x + (y - p->y) * (double(q->x) - p->x) / dy;
+    return dy > 0 ? (double(q->x) - p->x) / dy : 0.0;
   };
+  const double sLong = slope(v[0], v[2]), sTop = slope(v[0], v[1]), sBottom = slope(v[1], v[2]);
   for (int y = y0; y < y1; ++y) {
     double fy = y;
-    double xl = edgeX(v[0], v[2], fy);
-    double xs = fy < v[1]->y ? edgeX(v[0], v[1], fy) : edgeX(v[1], v[2], fy);
+    double xl = v[0]->x + (fy - v[0]->y) * sLong;
+    double xs = fy < v[1]->y ? v[0]->x + (fy - v[0]->y) * sTop : v[1]->x + (fy - v[1]->y) * sBottom;
     if (xs < xl) std::swap(xs, xl);
-    int x0 = static_cast<int>(std::ceil(std::max(xl, double(t.clipX0))));
-    int x1 = static_cast<int>(std::ceil(std::min(xs, double(t.clipX1))));
+    int x0 = FastCeil(std::max(xl, double(t.clipX0)));
+    int x1 = FastCeil(std::min(xs, double(t.clipX1)));
     x0 = std::max(x0, t.clipX0);
     x1 = std::min(x1, t.clipX1);
     if (x0 >= x1) continue;

@@ -20,6 +20,7 @@ struct TextureData {
   int width = 0, height = 0;
   const uint32_t* texels = nullptr;
   bool keyed = false;
+  const uint16_t* texels565 = nullptr;  // the same texels as RGB565 (optional)
 };
 
 enum class BlendFactor : uint8_t {

@@ -65,6 +65,7 @@ Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitc
     return nullptr;
   Texture* t = new Texture();
   t->texels_.resize(static_cast<size_t>(width) * height);
+  t->texels565_.resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(pixels) +
                                                             static_cast<std::ptrdiff_t>(y) * pitchBytes);
@@ -72,9 +73,10 @@ Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitc
       uint32_t c = Expand565(row[x]);
       if (hasKey && row[x] == key) c &= 0x00FFFFFFu;
       t->texels_[static_cast<size_t>(y) * width + x] = c;
+      t->texels565_[static_cast<size_t>(y) * width + x] = row[x];
     }
   }
-  t->data_ = {width, height, t->texels_.data(), hasKey};
+  t->data_ = {width, height, t->texels_.data(), hasKey, t->texels565_.data()};
   return t;
 }
 

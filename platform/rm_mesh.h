@@ -53,6 +53,7 @@ class Texture : public Object {
   Texture();
   ~Texture() override;
   std::vector<uint32_t> texels_;
+  std::vector<uint16_t> texels565_;
   TextureData data_;
   uint32_t handle_ = 0;
   std::string file_;

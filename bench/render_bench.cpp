@@ -1,0 +1,403 @@
+// Render time of a stand-in game scene: a textured room of a few thousand faces, four posed
+// characters and 100 additive effect strips, at 320x240, 640x480 and 800x600.
+// Options: --frames N, --bmp FILE (last 800x600 frame), --scene FILE (the drawn scene as a
+// plain triangle list, for drawing the same scene with another renderer).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "combat/effects.h"
+#include "engine/effect_visual.h"
+#include "engine/shapes.h"
+#include "engine/textures.h"
+#include "platform/rm_animation.h"
+#include "platform/rm_mesh.h"
+#include "platform/rm_viewport.h"
+#include "tests/platform/xfile_writer.h"
+
+using namespace plat;
+using xw::F;
+using xw::I;
+using xw::O;
+using xw::R;
+using xw::S;
+
+namespace {
+
+// ---- stand-in data ------------------------------------------------------------------------------
+void WriteBmp24(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
+  size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
+  std::vector<uint8_t> f(54 + stride * h, 0);
+  auto w32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  w32(2, static_cast<uint32_t>(f.size()));
+  w32(10, 54);
+  w32(14, 40);
+  w32(18, static_cast<uint32_t>(w));
+  w32(22, static_cast<uint32_t>(h));
+  f[26] = 1;
+  f[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      uint8_t* o = &f[54 + stride * (h - 1 - y) + x * 3];
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+    }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+}
+
+void WriteTextures(const std::string& dir) {
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      bool dark = ((x / 8) + (y / 8)) % 2;
+      uint8_t* p = &rgb[(y * 64 + x) * 3];
+      p[0] = dark ? 90 : 200;
+      p[1] = dark ? 80 : 180;
+      p[2] = dark ? 70 : 150;
+    }
+  WriteBmp24(dir + "/room.bmp", 64, 64, rgb);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      float d = std::sqrt(float((x - 32) * (x - 32) + (y - 32) * (y - 32))) / 32.0f;
+      uint8_t v = static_cast<uint8_t>(255.0f * std::max(0.0f, 1.0f - d));
+      uint8_t* p = &rgb[(y * 64 + x) * 3];
+      p[0] = v;
+      p[1] = static_cast<uint8_t>(v * 3 / 4);
+      p[2] = static_cast<uint8_t>(v / 3);
+    }
+  WriteBmp24(dir + "/flash.bmp", 64, 64, rgb);
+}
+
+struct MeshData {
+  std::vector<float> verts, uvs;
+  std::vector<uint32_t> faces;
+  uint32_t faceCount = 0;
+  // A grid of quads (two triangles each) from o along u (nu cells) and v (nv cells), seen
+  // from the side opposite u x v.
+  void Grid(const float o[3], const float u[3], const float v[3], int nu, int nv, float tile) {
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        uint32_t base = static_cast<uint32_t>(verts.size() / 3);
+        const float cu[4] = {0, 0, 1, 1}, cv[4] = {0, 1, 0, 1};
+        for (int k = 0; k < 4; ++k) {
+          float a = (i + cu[k]) / nu, b = (j + cv[k]) / nv;
+          for (int c = 0; c < 3; ++c) verts.push_back(o[c] + u[c] * a + v[c] * b);
+          uvs.push_back((i + cu[k]) * tile);
+          uvs.push_back((j + cv[k]) * tile);
+        }
+        // Corners: 0 = o, 1 = o+v, 2 = o+u, 3 = o+u+v.
+        faces.insert(faces.end(), {3, base, base + 1, base + 2, 3, base + 2, base + 1, base + 3});
+        faceCount += 2;
+      }
+  }
+  xw::Item Mesh(const std::string& name, const std::string& material, uint32_t argb = 0) const {
+    (void)argb;
+    std::vector<uint32_t> faceMats(faceCount, 0);
+    std::vector<uint32_t> list = {1, faceCount};
+    list.insert(list.end(), faceMats.begin(), faceMats.end());
+    return O("Mesh", name,
+             {I({static_cast<uint32_t>(verts.size() / 3)}), F(verts), I({faceCount}), I(faces),
+              O("MeshTextureCoords", "", {I({static_cast<uint32_t>(uvs.size() / 2)}), F(uvs)}),
+              O("MeshMaterialList", "", {I({list[0]}), I({list[1]}), I(faceMats), R(material)})});
+  }
+};
+
+void Box(MeshData& m, float cx, float cy, float cz, float sx, float sy, float sz) {
+  float x0 = cx - sx, x1 = cx + sx, y0 = cy - sy, y1 = cy + sy, z0 = cz - sz, z1 = cz + sz;
+  float X[3] = {2 * sx, 0, 0}, Y[3] = {0, 2 * sy, 0}, Z[3] = {0, 0, 2 * sz};
+  float nX[3] = {-2 * sx, 0, 0}, nY[3] = {0, -2 * sy, 0}, nZ[3] = {0, 0, -2 * sz};
+  float top[3] = {x0, y1, z0}, bottom[3] = {x0, y0, z1};
+  m.Grid(bottom, X, nZ, 1, 1, 1);  // -y side: u x v = +y... seen from below
+  m.Grid(top, Z, X, 1, 1, 1);
+  float front[3] = {x0, y0, z0}, back[3] = {x1, y0, z1};
+  m.Grid(front, Y, X, 1, 1, 1);
+  m.Grid(back, Y, nX, 1, 1, 1);
+  float left[3] = {x0, y0, z1}, right[3] = {x1, y0, z0};
+  m.Grid(left, Y, nZ, 1, 1, 1);
+  m.Grid(right, Y, Z, 1, 1, 1);
+  (void)nY;
+}
+
+xw::Item MaterialItem(const std::string& name, const std::string& texture, float alpha = 1) {
+  return O("Material", name,
+           {F({1, 1, 1, alpha}), F({0}), F({0, 0, 0}), F({1, 1, 1}), O("TextureFilename", "", {S(texture)})});
+}
+
+void WriteRoom(const std::string& dir) {
+  MeshData m;
+  const float H = 8;
+  float floorO[3] = {-15, 0, -15}, ceilO[3] = {-15, H, -15};
+  float X[3] = {30, 0, 0}, Y[3] = {0, H, 0}, Z[3] = {0, 0, 30};
+  m.Grid(floorO, X, Z, 24, 24, 0.5f);
+  m.Grid(ceilO, Z, X, 24, 24, 0.5f);
+  float n[3] = {-15, 0, 15}, s[3] = {-15, 0, -15}, e[3] = {15, 0, -15}, w[3] = {-15, 0, -15};
+  m.Grid(n, X, Y, 24, 8, 0.5f);
+  m.Grid(s, Y, X, 8, 24, 0.5f);
+  m.Grid(e, Y, Z, 8, 24, 0.5f);
+  m.Grid(w, Z, Y, 24, 8, 0.5f);
+  xw::Scene sc;
+  sc.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
+  sc.objects.push_back(MaterialItem("RoomMat", dir + "/room.bmp").obj);
+  sc.objects.push_back(m.Mesh("RoomMesh", "RoomMat").obj);
+  xw::Bytes b = xw::WriteText(sc);
+  std::ofstream(dir + "/room", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+void WriteCharacter(const std::string& dir) {
+  struct Part {
+    const char* name;
+    float pos[3], half[3];
+  } parts[] = {{"body", {0, 1.2f, 0}, {0.3f, 0.4f, 0.2f}},  {"head", {0, 0.6f, 0}, {0.18f, 0.18f, 0.18f}},
+               {"armL", {-0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}}, {"armR", {0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}},
+               {"legL", {-0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}}, {"legR", {0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}},
+               {"handL", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}}, {"handR", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}},
+               {"footL", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}, {"footR", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}};
+  const int parent[] = {-1, 0, 0, 0, 0, 0, 2, 3, 4, 5};
+  std::vector<xw::Item> frames(10);
+  for (int i = 9; i >= 0; --i) {
+    MeshData m;
+    Box(m, 0, 0, 0, parts[i].half[0], parts[i].half[1], parts[i].half[2]);
+    std::vector<xw::Item> items = {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, parts[i].pos[0], parts[i].pos[1], parts[i].pos[2], 1})}),
+                                   m.Mesh(std::string("Mesh_") + parts[i].name, "Skin")};
+    for (int c = 9; c > i; --c)
+      if (parent[c] == i) items.push_back(frames[c]);
+    frames[i] = O("Frame", std::string("Frame_") + parts[i].name, items);
+  }
+  // Children were added in reverse; order does not matter for the bench.
+  xw::Scene sc;
+  sc.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
+  sc.objects.push_back(MaterialItem("Skin", dir + "/room.bmp").obj);
+  sc.objects.push_back(frames[0].obj);
+  std::vector<xw::Item> anims;
+  for (int i = 2; i < 6; ++i) {
+    std::vector<uint32_t> rot;
+    std::vector<float> dummy;
+    std::vector<xw::Item> keyItems = {I({0}), I({3})};
+    for (int k = 0; k < 3; ++k) {
+      float a = (k == 1 ? 0.6f : -0.6f) * ((i % 2) ? 1.0f : -1.0f);
+      keyItems.push_back(I({static_cast<uint32_t>(1 + k * 20), 4}));
+      keyItems.push_back(F({std::cos(a / 2), std::sin(a / 2), 0, 0}));
+    }
+    anims.push_back(O("Animation", "", {R(std::string("Frame_") + parts[i].name), O("AnimationKey", "", keyItems)}));
+  }
+  sc.objects.push_back({"AnimationSet", "Walk", anims});
+  xw::Bytes b = xw::WriteText(sc);
+  std::ofstream(dir + "/chr", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// ---- the scene ---------------------------------------------------------------------------------
+struct BenchScene {
+  Frame* root = Frame::Create(nullptr);
+  Frame* world = Frame::Create(root);
+  Frame* camera = Frame::Create(root);
+  Frame* target = Frame::Create(root);
+  MeshBuilder* room = MeshBuilder::Create();
+  std::vector<Frame*> bodies;
+  std::vector<AnimationSet*> sets;
+  Texture* flash = nullptr;
+  std::vector<std::vector<EffectPart>> parts;
+
+  bool Build(const std::string& dir) {
+    if (!room->Load((dir + "/room").c_str())) return false;
+    room->SetPerspective(true);
+    world->AddVisual(room);
+    for (int i = 0; i < 4; ++i) {
+      Frame* body = Frame::Create(world);
+      body->SetPosition(root, -4.5f + 3.0f * i, 0.8f, 4.0f + (i % 2) * 2.0f);
+      body->SetOrientation(root, std::sin(i * 1.3f), 0, std::cos(i * 1.3f), 0, 1, 0);
+      AnimationSet* set = AnimationSet::Create();
+      if (!set->Load((dir + "/chr").c_str(), body)) return false;
+      bodies.push_back(body);
+      sets.push_back(set);
+    }
+    flash = Texture::LoadBmp(dir + "/flash.bmp");
+    if (!flash) return false;
+    gTextures[25] = {flash, flash->GetHandle()};
+    camera->SetPosition(root, 0, 3.5f, -9);
+    target->SetPosition(root, 0, 1.5f, 4);
+    camera->LookAt(target, root);
+    parts.resize(100);
+    for (int s = 0; s < 100; ++s) {
+      EffectSlot& slot = gEffectSlots[s];
+      slot = {};
+      slot.frame = Frame::Create(root);
+      parts[s].resize(1);
+      slot.parts = parts[s].data();
+      slot.partCount = 1;
+      EffectPart& p = slot.parts[0];
+      p = {};
+      p.frame = Frame::Create(slot.frame);
+      p.material = Material::Create();
+      p.material->emissive = {0.6f, 0.5f, 0.4f, 0};
+      AttachEffectVisual(p.frame, &p.visual, s, 0, kShapeQuad.vertices, 4, 6.0f + (s % 5), 25, 1, true);
+      float a = s * 0.7f;
+      slot.frame->SetPosition(root, std::sin(a) * (2 + s % 7), 0.5f + (s % 6) * 0.5f, 4 + std::cos(a) * (2 + s % 5));
+      p.frame->LookAt(camera, root);
+    }
+    return true;
+  }
+  void Pose(float t) {
+    for (AnimationSet* s : sets) s->SetTime(t);
+  }
+  ~BenchScene() {
+    for (int s = 0; s < static_cast<int>(parts.size()); ++s) {
+      EffectSlot& slot = gEffectSlots[s];
+      EffectPart& p = slot.parts[0];
+      p.material->Release();
+      slot.frame->DeleteChild(p.frame);
+      p.frame->Release();
+      root->DeleteChild(slot.frame);
+      slot.frame->Release();
+      slot = {};
+    }
+    for (AnimationSet* s : sets) s->Release();
+    for (Frame* b : bodies) b->Release();
+    room->Release();
+    gTextures[25] = {nullptr, 0};
+    if (flash) flash->Release();
+    camera->Release();
+    target->Release();
+    world->Release();
+    root->Release();
+  }
+};
+
+// ---- scene dump ------------------------------------------------------------------------------------
+const char* BlendName(int blend) { return blend == 0 ? "alpha" : blend == 1 ? "add" : blend == 2 ? "multiply" : "keep"; }
+
+void DumpFrame(std::FILE* out, Frame* f, const Mat4& parent) {
+  Mat4 world = f->GetLocalMatrix() * parent;
+  for (Visual* v : f->GetVisuals()) {
+    if (v->VisualKind() == Visual::Kind::Mesh) {
+      for (const Face* face : static_cast<Mesh*>(v)->Faces()) {
+        const auto& vs = face->Vertices();
+        const Material* m = face->PeekMaterial();
+        auto c = [](float x) { return static_cast<unsigned>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        unsigned argb = (face->GetColor() & 0xFF000000u) |
+                        (m ? (c(m->emissive.r) << 16) | (c(m->emissive.g) << 8) | c(m->emissive.b) : 0);
+        const char* blend = (face->GetColor() >> 24) < 255 ? "alpha" : "opaque";
+        std::string tex = face->GetTexture() ? "room.bmp" : "-";
+        for (size_t k = 1; k + 1 < vs.size(); ++k) {
+          std::fprintf(out, "tri");
+          for (size_t idx : {size_t(0), k, k + 1}) {
+            Vec3 p = TransformPoint(vs[idx].pos, world);
+            std::fprintf(out, " %.6g %.6g %.6g %.6g %.6g", p.x, p.y, p.z, vs[idx].u, vs[idx].v);
+          }
+          std::fprintf(out, " %s %08X %s cull\n", tex.c_str(), argb, blend);
+        }
+      }
+    }
+  }
+  for (Frame* c : f->GetChildren()) DumpFrame(out, c, world);
+}
+
+void DumpScene(const std::string& path, BenchScene& s, float field) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  Vec3 p, d, u;
+  s.camera->GetPosition(s.root, &p);
+  s.camera->GetOrientation(s.root, &d, &u);
+  std::fprintf(out, "# left-handed, y up; clockwise faces are front faces; tan(half angle of width) = field\n");
+  std::fprintf(out, "camera %.6g %.6g %.6g dir %.6g %.6g %.6g up %.6g %.6g %.6g field %.6g front 1 back 100\n", p.x, p.y,
+               p.z, d.x, d.y, d.z, u.x, u.y, u.z, field);
+  // Opaque meshes first, then the strips in slot order (no depth writes, two-sided).
+  DumpFrame(out, s.world, s.world->GetParent()->GetLocalMatrix());
+  for (int i = 0; i < 100; ++i) {
+    const EffectPart& part = gEffectSlots[i].parts[0];
+    const EffectVisual& v = part.visual;
+    if (!v.vertices) continue;
+    Mat4 world = part.frame->WorldMatrix();
+    auto c = [](float x) { return static_cast<unsigned>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    unsigned rgb = (c(part.material->emissive.r) << 16) | (c(part.material->emissive.g) << 8) | c(part.material->emissive.b);
+    for (int k = 0; k + 2 < v.count; ++k) {
+      std::fprintf(out, "tri");
+      for (int idx = k; idx < k + 3; ++idx) {
+        Vec3 q = TransformPoint({v.vertices[idx].x, v.vertices[idx].y, v.vertices[idx].z}, world);
+        std::fprintf(out, " %.6g %.6g %.6g %.6g %.6g", q.x, q.y, q.z, v.vertices[idx].tu, v.vertices[idx].tv);
+      }
+      std::fprintf(out, " flash.bmp %08X %s nocull\n", rgb, BlendName(v.blend));
+    }
+  }
+  std::fclose(out);
+}
+
+void SaveFrame(const std::string& path, const std::vector<uint16_t>& px, int w, int h) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < px.size(); ++i) {
+    uint32_t c = Expand565(px[i]);
+    rgb[i * 3] = (c >> 16) & 255;
+    rgb[i * 3 + 1] = (c >> 8) & 255;
+    rgb[i * 3 + 2] = c & 255;
+  }
+  WriteBmp24(path, w, h, rgb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 200;
+  std::string bmp, sceneFile;
+  bool linear = false;
+  int only = 0;  // a width: run that size only
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--bmp") && i + 1 < argc) bmp = argv[++i];
+    else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) sceneFile = argv[++i];
+    else if (!std::strcmp(argv[i], "--linear")) linear = true;
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = std::atoi(argv[++i]);
+  }
+  std::string dir = (std::filesystem::temp_directory_path() / "render_bench_data").string();
+  std::filesystem::create_directories(dir);
+  WriteTextures(dir);
+  WriteRoom(dir);
+  WriteCharacter(dir);
+  BenchScene scene;
+  if (!scene.Build(dir)) {
+    std::fprintf(stderr, "render_bench: could not build the stand-in scene in %s\n", dir.c_str());
+    return 1;
+  }
+  std::printf("scene: %d room faces, 4 characters, 100 effect strips%s\n", scene.room->GetFaceCount(),
+              linear ? ", linear textures" : "");
+  const float field = 0.8f;
+  const int sizes[3][2] = {{320, 240}, {640, 480}, {800, 600}};
+  for (const auto& sz : sizes) {
+    int w = sz[0], h = sz[1];
+    if (only && only != w) continue;
+    std::vector<uint16_t> color(static_cast<size_t>(w) * h), depth(static_cast<size_t>(w) * h);
+    ImDevice dev;
+    dev.SetTarget({color.data(), w, depth.data(), w, w, h, 0, 0, w, h});
+    dev.scene.linearTextures = linear;
+    dev.SetRenderState(RenderState::TextureFilter, linear ? 1 : 0);
+    Viewport* vp = Viewport::Create(&dev, scene.camera, 0, 0, w, h);
+    vp->SetField(field);
+    double total = 0, best = 1e9;
+    for (int f = 0; f < frames; ++f) {
+      scene.Pose(1.0f + static_cast<float>(f % 40));
+      auto t0 = std::chrono::steady_clock::now();
+      vp->Clear();
+      vp->Render(scene.root);
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      total += ms;
+      best = std::min(best, ms);
+    }
+    double avg = total / frames;
+
+    std::printf("%dx%d: %.2f ms (best %.2f ms), %.1f Mpixel/s\n", w, h, avg, best, w * h / avg / 1000.0);
+    if (w == 800 && !bmp.empty()) SaveFrame(bmp, color, w, h);
+    vp->Release();
+  }
+  if (!sceneFile.empty()) DumpScene(sceneFile, scene, field);
+  return 0;
+}
