@@ -100,6 +100,10 @@ class Frame : public Object {
   void SetSceneBackground(uint32_t argb) { background_ = argb; }
   uint32_t GetSceneBackground() const { return background_; }
 
+  // Builds a model file's frames and meshes (no animations) under this frame; false (nothing
+  // added) for a missing, bad or truncated file.
+  bool Load(const char* path);
+
   // The topmost ancestor (itself when it has no parent).
   Frame* Root();
 

@@ -169,13 +169,12 @@ bool MeshBuilder::Load(const char* path) {
   return true;
 }
 
-bool AnimationSet::Load(const char* path, Frame* parent) {
-  if (!path || !parent) return false;
-  XLoadResult r = LoadXFile(path);
-  if (!r.ok) return false;
-  const XFile& file = r.file;
+namespace {
+// Builds the file's top-level meshes (as visuals of parent) and frames under parent; on
+// failure takes back what it added.
+bool BuildScene(const XFile& file, Frame* parent, std::vector<Frame*>* byIndex) {
   Builder b(file);
-  std::vector<Frame*> byIndex(XFramesInOrder(file).size(), nullptr);
+  byIndex->assign(XFramesInOrder(file).size(), nullptr);
   size_t firstChild = parent->GetChildren().size();
   size_t firstVisual = parent->GetVisuals().size();
   bool ok = true;
@@ -187,14 +186,31 @@ bool AnimationSet::Load(const char* path, Frame* parent) {
     }
     parent->AddVisual(m);
   }
-  for (size_t i = 0; ok && i < file.frames.size(); ++i) ok = BuildFrames(file.frames[i], parent, b, &byIndex);
+  for (size_t i = 0; ok && i < file.frames.size(); ++i) ok = BuildFrames(file.frames[i], parent, b, byIndex);
   b.ReleaseMeshes();
   if (!ok) {
-    // Take back what this load added to the parent.
     while (parent->GetChildren().size() > firstChild) parent->DeleteChild(parent->GetChildren().back());
     while (parent->GetVisuals().size() > firstVisual) parent->DeleteVisual(parent->GetVisuals().back());
-    return false;
   }
+  return ok;
+}
+}  // namespace
+
+bool Frame::Load(const char* path) {
+  if (!path) return false;
+  XLoadResult r = LoadXFile(path);
+  if (!r.ok) return false;
+  std::vector<Frame*> byIndex;
+  return BuildScene(r.file, this, &byIndex);
+}
+
+bool AnimationSet::Load(const char* path, Frame* parent) {
+  if (!path || !parent) return false;
+  XLoadResult r = LoadXFile(path);
+  if (!r.ok) return false;
+  const XFile& file = r.file;
+  std::vector<Frame*> byIndex;
+  if (!BuildScene(file, parent, &byIndex)) return false;
   for (const XAnimationSet& set : file.animationSets) {
     for (const XAnimation& xa : set.animations) {
       if (xa.frameIndex < 0 || static_cast<size_t>(xa.frameIndex) >= byIndex.size() || !byIndex[xa.frameIndex]) continue;

@@ -139,6 +139,11 @@ TEST(ModelLoad, MeshBuilderAndBadFiles) {
   mb->Release();
 
   Frame* parent = Frame::Create(nullptr);
+  EXPECT_FALSE(parent->Load(truncated.c_str()));
+  ASSERT_TRUE(parent->Load(good.c_str()));
+  ASSERT_EQ(parent->GetChildren().size(), 1u);
+  EXPECT_EQ(parent->GetChildren()[0]->GetName(), "Frame0_body");
+  parent->DeleteChild(parent->GetChildren()[0]);
   AnimationSet* set = AnimationSet::Create();
   EXPECT_FALSE(set->Load(truncated.c_str(), parent));
   EXPECT_TRUE(parent->GetChildren().empty());
