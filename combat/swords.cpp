@@ -1,0 +1,3 @@
+#include "combat/swords.h"
+
+bool InitSwordTable() { return true; }
