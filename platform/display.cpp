@@ -6,6 +6,7 @@
 
 #include "platform/sdl_window.h"
 #include "platform/surface.h"
+#include "platform/window.h"
 
 namespace plat {
 namespace {
@@ -14,6 +15,7 @@ int gW = 0, gH = 0;
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
 uint64_t gPresents = 0;
+SDL_Rect gWindowBefore{0, 0, 0, 0};
 
 void DropRenderer() {
   if (gTexture) SDL_DestroyTexture(gTexture);
@@ -26,8 +28,18 @@ void DropRenderer() {
 bool EnterGameMode(int width, int height) {
   if (width <= 0 || height <= 0) return false;
   DropRenderer();
-  SDL_Window* win = SdlMainWindow();
+  // Without a real display (the dummy driver) nothing can be seen: keep only the size.
+  SDL_Window* win = DisplayAvailable() ? SdlMainWindow() : nullptr;
   if (win) {
+    // Cover the whole desktop also where no window manager carries out the full-screen request.
+    SDL_GetWindowPosition(win, &gWindowBefore.x, &gWindowBefore.y);
+    SDL_GetWindowSize(win, &gWindowBefore.w, &gWindowBefore.h);
+    SDL_Rect desk;
+    const int index = SDL_GetWindowDisplayIndex(win);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &desk) == 0) {
+      SDL_SetWindowPosition(win, desk.x, desk.y);
+      SDL_SetWindowSize(win, desk.w, desk.h);
+    }
     SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The 2D scenes pace themselves; waiting for vertical sync would halve their speed.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -59,7 +71,13 @@ bool EnterGameMode(int width, int height) {
 
 void LeaveGameMode() {
   DropRenderer();
-  if (SDL_Window* win = SdlMainWindow()) SDL_SetWindowFullscreen(win, 0);
+  if (SDL_Window* win = SdlMainWindow(); win && DisplayAvailable()) {
+    SDL_SetWindowFullscreen(win, 0);
+    if (gWindowBefore.w > 0) {
+      SDL_SetWindowSize(win, gWindowBefore.w, gWindowBefore.h);
+      SDL_SetWindowPosition(win, gWindowBefore.x, gWindowBefore.y);
+    }
+  }
   gInMode = false;
 }
 
