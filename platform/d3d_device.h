@@ -74,7 +74,7 @@ class D3DDevice : public RefCounted {
 };
 
 // Retained Mode device settings.
-enum RenderQuality : uint32_t { kRenderFlat = 0x0000'0001 | 0x0000'0040 | 0x0000'0100 };  // flat, lit, solid
+enum RenderQuality : uint32_t { kRenderFlat = 1 };  // flat shading, lighting on, solid fill
 enum TextureQuality : uint32_t { kTextureNearest = 0, kTextureLinear = 1 };
 enum RenderMode : uint32_t { kRenderBlendedTransparency = 1, kRenderSortedTransparency = 2 };
 
