@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3d_device.h"
+#include "platform/display.h"
 #include "platform/surface.h"
+#include "platform/text_dc.h"
 
 using plat::Rect;
 using plat::Surface;
@@ -153,4 +155,27 @@ TEST(DisplayObjects, ChainAndDevicesReleaseCleanly) {
   EXPECT_TRUE(dd->RestoreDisplayMode());
   dd->Release();
   EXPECT_EQ(plat::LiveGraphicsObjects(), live);
+}
+
+TEST(DisplayObjects, BlitsOntoThePrimaryAndItsTextShowTheFrame) {
+  plat::DirectDraw* dd = plat::DirectDraw::Create();
+  ASSERT_TRUE(dd->SetCooperativeLevel(plat::kCoopExclusive | plat::kCoopFullscreen));
+  ASSERT_TRUE(dd->SetDisplayMode(320, 240, 16));
+  Surface* primary = dd->CreatePrimarySurface(1);
+  Surface* back = primary->GetAttachedBackBuffer();
+  const uint64_t before = plat::PresentCount();
+  const plat::BltFx fx{sizeof(plat::BltFx), 0x1234};
+  back->Blt(nullptr, nullptr, nullptr, plat::kBltColorFill, &fx);
+  EXPECT_EQ(plat::PresentCount(), before) << "drawing into the back buffer shows nothing";
+  ASSERT_TRUE(primary->Blt(nullptr, back, nullptr, plat::kBltWait, nullptr));
+  EXPECT_EQ(plat::PresentCount(), before + 1);
+  EXPECT_EQ(primary->Pixels16()[320 * 240 - 1], 0x1234);
+  plat::TextDC* dc = primary->GetDC();
+  ASSERT_NE(dc, nullptr);
+  dc->TextOut(0, 0, "fps");
+  primary->ReleaseDC(dc);
+  EXPECT_EQ(plat::PresentCount(), before + 2) << "text on the primary reaches the screen before a box";
+  back->Release();
+  primary->Release();
+  dd->Release();
 }
