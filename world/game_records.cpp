@@ -1,0 +1,7 @@
+#include "world/game_records.h"
+
+#include "combat/swords.h"
+
+bool ResetGameRecords() { return InitSwordTable(); }
+
+void ReleaseGameResources() {}
