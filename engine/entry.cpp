@@ -3,8 +3,10 @@
 #include <ctime>
 
 #include "combat/enemy_ai.h"
+#include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
+#include "engine/sound.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
@@ -78,6 +80,13 @@ int WinMain() {
   DetectJoystick();
   plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   if (!LoadOptions()) return FailStartup("オプションデータの読み込みに失敗しました。", true);
+  if (gOptions.sound == 1) {
+    // ReleaseGraphics() goes before each of these boxes (FailStartup with release true).
+    if (!InitDirectSound(gHwnd)) return FailStartup("DirectSoundの初期化に失敗しました。", true);
+    if (!InitDirectMusic()) return FailStartup("DirectMusicの初期化に失敗しました。", true);
+    if (!LoadWaves()) return FailStartup("waveの読みこみに失敗しました。", true);
+    if (!LoadMidiSegments()) return FailStartup("midiの読みこみに失敗しました。", true);
+  }
   gSceneId = kSceneTitle;
   gNextTickTime = static_cast<double>(plat::TimeGetTime());
 
