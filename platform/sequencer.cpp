@@ -78,7 +78,7 @@ uint64_t Sequencer::NextBarFrame() const {
   const uint64_t rel = now_ - cur_.start;
   for (double bar : cur_.song->bars) {
     const uint64_t f = FramesOf(bar);
-    if (f >= rel) return cur_.start + f;
+    if (f > rel) return cur_.start + f;  // a bar line at this very frame has begun already
   }
   return cur_.start + FramesOf(cur_.song->endMicros);  // the end of the pass is a bar line too
 }
