@@ -184,7 +184,7 @@ SoundDevice* CreateSoundDevice() {
   want.freq = kDeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = 512;  // about 12 ms: effects follow the 60 Hz ticks closely
   want.callback = AudioCallback;
   want.userdata = &device->mixer();
   SDL_AudioSpec have{};
