@@ -1,5 +1,8 @@
 // Plays parsed MIDI files into a synthesizer, frame-exact, with changes at bar lines.
 // Time advances only by Render; everything else acts at the current frame.
+// Bar lines come from the playing piece's tempo map and time signatures, counted from the
+// start of its current pass; a bar line at the current frame counts as begun, and the end of
+// a pass is a bar line too. A piece played at once drops a queued change.
 #pragma once
 #include <array>
 #include <bitset>

@@ -8,6 +8,7 @@
 #include "engine/options.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/wave_buffer.h"
 
@@ -207,6 +208,28 @@ TEST_F(WaveTest, ReleaseClearsEverything) {
   for (plat::SoundBuffer* b : gWaveBuffers) EXPECT_EQ(b, nullptr);
   PlaySound(0);  // nothing left to play
   ReleaseSounds();
+}
+
+}  // namespace
+
+namespace {
+
+// With a running output (the dummy driver under test), commands and releases race the
+// audio thread; nothing may be lost or read after it is freed.
+TEST(WaveOutput, RunningDeviceTakesCommandsAndReleases) {
+  gOptions.sound = 1;
+  if (!InitDirectSound(true)) GTEST_SKIP() << "no audio output here";
+  EXPECT_TRUE(plat::AudioOutputOpen());
+  const std::string dir = harness::ScratchDir("wave-output");
+  harness::WriteFile(dir + "/a.wav", Riff("WAVE", Fmt16() + Data(Ramp(2000))));
+  ASSERT_TRUE(LoadWave((dir + "/a.wav").c_str(), &gWaveBuffers[0]));
+  for (int i = 0; i < 3000; ++i) {
+    PlaySound(0);
+    if (i % 100 == 0) plat::Sleep(1);
+  }
+  ReleaseSounds();
+  EXPECT_FALSE(plat::AudioOutputOpen());
+  gOptions.sound = 0;
 }
 
 }  // namespace
