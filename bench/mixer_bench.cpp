@@ -17,6 +17,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024;
 constexpr int kSeconds = 30;
+int gMaxVoices = 0;
 
 std::string Be32(uint32_t v) { return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)}; }
 std::string Vlq(uint32_t v) {
@@ -115,6 +116,7 @@ double Run(bool sounds, bool music) {
       }
     }
     device->mixer().Render(out.data(), kBlock);
+    if (perf) gMaxVoices = std::max(gMaxVoices, perf->ActiveVoices());
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double audio = static_cast<double>(blocks) * kBlock / kRate;
@@ -146,5 +148,6 @@ int main() {
   std::printf("mixer, 19 effects:              %.3f %% of one core\n", effects * 100);
   std::printf("sequencer and synthesizer:      %.3f %% of one core\n", music * 100);
   std::printf("19 effects and one MIDI piece:  %.3f %% of one core (target under 3 %%)\n", both * 100);
+  std::printf("synthesizer voices at most:     %d\n", gMaxVoices);
   return both < 0.03 ? 0 : 1;
 }

@@ -54,6 +54,7 @@ class MusicPerformance final : public MusicSource {
   // Drops every reference to segment before it is freed.
   void Forget(const MusicSegment* segment);
   void PostTransition(MusicSegment* segment);
+  int ActiveVoices() const { return synth_ ? synth_->ActiveVoices() : 0; }
   // Tests: the sequencer (null before AddPort).
   Sequencer* sequencer() { return sequencer_.get(); }
 

@@ -19,6 +19,8 @@ class MidiSink {
   virtual void Message(uint8_t status, uint8_t data1, uint8_t data2) = 0;
   // Writes frames of interleaved stereo.
   virtual void Render(float* out, int frames) = 0;
+  // Voices sounding now, where the synthesizer counts them.
+  virtual int ActiveVoices() const { return -1; }
 };
 
 class Sequencer {

@@ -76,6 +76,7 @@ class FluidSink final : public MidiSink {
     }
     outPos_ += static_cast<uint64_t>(frames);
   }
+  int ActiveVoices() const override { return fluid_synth_get_active_voice_count(synth_); }
 
  private:
   fluid_settings_t* settings_;
