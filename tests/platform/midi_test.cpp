@@ -283,6 +283,36 @@ TEST(SoundFontSynth, RendersANote) {
   EXPECT_GT(peak, 0.01f);
 }
 
+TEST(SoundFontSynth, BlockSizesDoNotChangeTheSound) {
+  // The synthesizer runs at a lower rate and is interpolated up; how the output is cut into
+  // blocks must not show in it.
+  std::string error;
+  auto whole = plat::CreateSoundFontSynth(44100, &error);
+  auto pieces = plat::CreateSoundFontSynth(44100, &error);
+  ASSERT_TRUE(whole && pieces) << error;
+  for (auto* s : {whole.get(), pieces.get()}) {
+    s->Message(0xC0, 73, 0);
+    s->Message(0x90, 69, 100);
+  }
+  const int frames = 6000;
+  std::vector<float> a(frames * 2), b(frames * 2);
+  whole->Render(a.data(), frames);
+  const int sizes[] = {1, 7, 37, 2, 1024, 3};
+  for (int done = 0, k = 0; done < frames; ++k) {
+    const int n = std::min(sizes[k % 6], frames - done);
+    pieces->Render(b.data() + done * 2, n);
+    done += n;
+  }
+  float maxStep = 0, peak = 0;
+  for (int i = 0; i < frames * 2; ++i) {
+    ASSERT_EQ(a[i], b[i]) << "sample " << i;
+    peak = std::max(peak, std::fabs(a[i]));
+    if (i >= 2) maxStep = std::max(maxStep, std::fabs(a[i] - a[i - 2]));
+  }
+  EXPECT_GT(peak, 0.01f);
+  EXPECT_LT(maxStep, peak * 0.5f);  // a 440 Hz tone moves little from one frame to the next
+}
+
 TEST(MusicPerformance, PlaysThroughTheMixerWithoutADevice) {
   plat::SetOfflineAudioForTests(44100);
   plat::SoundDevice* device = plat::CreateSoundDevice();
