@@ -4,8 +4,10 @@
 
 #include "combat/enemy_ai.h"
 #include "engine/graphics.h"
+#include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
+#include "engine/sound.h"
 #include "engine/text_font.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -83,6 +85,12 @@ int WinMain() {
   if (!LoadOptions()) return FailStartup("オプションデータの読み込みに失敗しました。", true);
   if (!InitGraphics()) return FailStartup("Direct3Dの初期化に失敗しました。", true);
   // CreateSceneAndViewport goes here.
+  if (gOptions.sound == 1) {
+    if (!InitDirectSound(gHwnd)) return FailStartup("DirectSoundの初期化に失敗しました。", true);
+    if (!InitDirectMusic()) return FailStartup("DirectMusicの初期化に失敗しました。", true);
+    if (!LoadWaves()) return FailStartup("waveの読みこみに失敗しました。", true);
+    if (!LoadMidiSegments()) return FailStartup("midiの読みこみに失敗しました。", true);
+  }
   CreateTextFont();
   gSceneId = kSceneTitle;
   gNextTickTime = static_cast<double>(plat::TimeGetTime());

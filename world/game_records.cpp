@@ -1,7 +1,12 @@
 #include "world/game_records.h"
 
 #include "combat/swords.h"
+#include "engine/music.h"
+#include "engine/sound.h"
 
 bool ResetGameRecords() { return InitSwordTable(); }
 
-void ReleaseGameResources() {}
+void ReleaseGameResources() {
+  ShutdownDirectMusic();
+  ReleaseSounds();
+}
