@@ -12,7 +12,7 @@
 namespace patcher {
 namespace {
 
-std::string gModuleOverride;
+std::optional<std::string> gModuleOverride;
 std::function<bool(std::tm&)> gLocalTimeOverride;
 
 bool LocalNow(std::tm& out) {
@@ -53,13 +53,13 @@ void ErrorLogOut(const std::exception& e, long long limit, const std::string& lo
 
 }  // namespace
 
-void SetModuleFileNameForTest(const std::string& path) { gModuleOverride = path; }
+void SetModuleFileNameForTest(std::optional<std::string> path) { gModuleOverride = std::move(path); }
 void SetLocalTimeForTest(std::function<bool(std::tm&)> localTime) {
   gLocalTimeOverride = std::move(localTime);
 }
 
 std::string ModuleFileName() {
-  if (!gModuleOverride.empty()) return gModuleOverride;
+  if (gModuleOverride) return *gModuleOverride;
   std::string buf(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
   if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return "";

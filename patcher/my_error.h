@@ -3,6 +3,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace patcher {
@@ -22,9 +23,10 @@ class my_error : public std::exception {
 // Full path of the running program, from /proc/self/exe; "" when it cannot be had.
 std::string ModuleFileName();
 
-// Test hooks: a fixed program path ("" restores the real one) and a fixed local time
-// (an empty function restores the clock; returning false acts as a failed conversion).
-void SetModuleFileNameForTest(const std::string& path);
+// Test hooks: a fixed program path ("" acts as a failed lookup, none restores the real
+// one) and a fixed local time (an empty function restores the clock; returning false acts
+// as a failed conversion).
+void SetModuleFileNameForTest(std::optional<std::string> path);
 void SetLocalTimeForTest(std::function<bool(std::tm&)> localTime);
 
 // Flag values.

@@ -62,6 +62,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 struct Env {
   fs::path root, run, tool, data, inst, outside;
   std::string instFolder;  // as the browser returns it, with the trailing "/"
+  std::optional<std::string> module;  // the program path the run sees; default tool/patcher
   fake::FakeUi ui;
 };
 
@@ -233,6 +234,10 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
              << "a temporary file was left";
        }},
+      {"program path unknown",
+       [](Env& e) { e.module = ""; },
+       [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); },
+       Unchanged},
       {"missing data folder is an error",
        [](Env& e) { fs::remove_all(e.data); },
        [](const Env& e) {
@@ -420,11 +425,11 @@ TEST(PatcherFlow, Table) {
     row.setup(e);
     std::map<std::string, std::string> before = Snapshot(e.inst);
 
-    patcher::SetModuleFileNameForTest((e.tool / "patcher").string());
+    patcher::SetModuleFileNameForTest(e.module ? *e.module : (e.tool / "patcher").string());
     fs::current_path(e.run);
     int code = patcher::RunPatcher(e.ui);
     fs::current_path(cwd);
-    patcher::SetModuleFileNameForTest("");
+    patcher::SetModuleFileNameForTest(std::nullopt);
 
     EXPECT_EQ(code, 0);
     std::vector<ExpectedBox> want = row.boxes(e);
