@@ -1,5 +1,6 @@
 #include "patcher/safe_fs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -148,14 +149,28 @@ bool MakeFolderBeneath(int rootFd, const std::string& rel) {
 }
 
 bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel) {
+  CopySession session(srcRootFd, dstRootFd);
+  return session.Copy(rel);
+}
+
+bool CopySession::Copy(const std::string& rel) {
   if (!IsSafeRelative(rel)) {
     errno = EINVAL;
     return false;
   }
   std::string parent, leaf;
   SplitParent(rel, parent, leaf);
-  UniqueFd srcDir = OpenFolderBeneath(srcRootFd, parent);
-  if (!srcDir.valid()) return false;
+  if (!haveParent_ || parent != parent_) {
+    haveParent_ = false;
+    srcDir_ = OpenFolderBeneath(srcRoot_, parent);
+    if (!srcDir_.valid()) return false;
+    dstDir_ = OpenFolderBeneath(dstRoot_, parent);
+    if (!dstDir_.valid()) return false;
+    parent_ = parent;
+    haveParent_ = true;
+  }
+  UniqueFd& srcDir = srcDir_;
+  UniqueFd& dstDir = dstDir_;
   // Non-blocking so that a pipe put in place of the file cannot stall the open.
   UniqueFd src(openat(srcDir.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!src.valid()) return false;
@@ -165,8 +180,6 @@ bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel) {
     errno = EINVAL;
     return false;
   }
-  UniqueFd dstDir = OpenFolderBeneath(dstRootFd, parent);
-  if (!dstDir.valid()) return false;
   struct stat dst;
   if (fstatat(dstDir.get(), leaf.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(dst.st_mode) || (dst.st_dev == sst.st_dev && dst.st_ino == sst.st_ino)) {
@@ -188,7 +201,10 @@ bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel) {
   if (!tmp.valid()) return false;
 
   bool ok = true;
-  std::vector<char> buf(1 << 20);
+  // One buffer for every copy, no larger than the file needs.
+  static thread_local std::vector<char> buf;
+  size_t want = static_cast<size_t>(std::min<off_t>(std::max<off_t>(sst.st_size, 1) , 1 << 20));
+  if (buf.size() < want) buf.resize(want);
   uint64_t offset = 0;
   while (ok) {
     ssize_t n = read(src.get(), buf.data(), buf.size());

@@ -60,6 +60,22 @@ bool MakeFolderBeneath(int rootFd, const std::string& rel);
 // and renamed over the destination. On failure the destination is as it was.
 bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel);
 
+// The same for many files between two roots; keeps the last pair of folders open, since
+// files in key order come folder by folder.
+class CopySession {
+ public:
+  CopySession(int srcRootFd, int dstRootFd) : srcRoot_(srcRootFd), dstRoot_(dstRootFd) {}
+  bool Copy(const std::string& rel);
+
+ private:
+  int srcRoot_;
+  int dstRoot_;
+  bool haveParent_ = false;
+  std::string parent_;
+  UniqueFd srcDir_;
+  UniqueFd dstDir_;
+};
+
 // Sync each copied file (and its folder) before the rename; on by default.
 void SetCopySync(bool on);
 // Test hook: called before each write of a copy with the relative path and the offset;

@@ -235,10 +235,11 @@ void CUpdater::CopyFiles() {
     progressDialog->SetDone(0);
   }
   unsigned count = 0;
+  CopySession session(dataFd.get(), installFd.get());
   for (const auto& [rel, attr] : dataEntries) {
     (void)attr;
     if (progressDialog) progressDialog->SetCurrent(rel);
-    if (!CopyFileOver(dataFd.get(), installFd.get(), rel)) {
+    if (!session.Copy(rel)) {
       std::ostringstream s = Composer();
       s << dataFolder << "/" << rel << "\r\nから\r\n" << installFolder << "/" << rel
         << "\r\nへファイルをコピー出来ませんでした。";
