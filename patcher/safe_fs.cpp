@@ -40,6 +40,48 @@ bool WriteAll(int fd, const char* data, size_t n) {
   return true;
 }
 
+// Copies everything from src to dst: in the kernel where it can, else through a buffer.
+bool CopyContents(int src, int dst, off_t size, const std::string& rel) {
+  uint64_t offset = 0;
+  const size_t chunk = 1 << 20;
+  bool inKernel = size > 0;
+  while (inKernel) {
+    if (gFault && gFault(rel, offset)) {
+      errno = EIO;
+      return false;
+    }
+    ssize_t n = copy_file_range(src, nullptr, dst, nullptr, chunk, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // Not for this pair of files: fall back, unless part was already copied.
+      if (offset == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                          errno == EBADF))
+        break;
+      return false;
+    }
+    if (n == 0) return true;
+    offset += static_cast<uint64_t>(n);
+  }
+  // One buffer for every copy, no larger than the file needs.
+  static thread_local std::vector<char> buf;
+  size_t want = static_cast<size_t>(std::min<off_t>(std::max<off_t>(size, 1), chunk));
+  if (buf.size() < want) buf.resize(want);
+  while (true) {
+    ssize_t n = read(src, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (gFault && gFault(rel, offset)) {
+      errno = EIO;
+      return false;
+    }
+    if (!WriteAll(dst, buf.data(), static_cast<size_t>(n))) return false;
+    offset += static_cast<uint64_t>(n);
+  }
+}
+
 }  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
@@ -200,28 +242,7 @@ bool CopySession::Copy(const std::string& rel) {
   }
   if (!tmp.valid()) return false;
 
-  bool ok = true;
-  // One buffer for every copy, no larger than the file needs.
-  static thread_local std::vector<char> buf;
-  size_t want = static_cast<size_t>(std::min<off_t>(std::max<off_t>(sst.st_size, 1) , 1 << 20));
-  if (buf.size() < want) buf.resize(want);
-  uint64_t offset = 0;
-  while (ok) {
-    ssize_t n = read(src.get(), buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    if (gFault && gFault(rel, offset)) {
-      errno = EIO;
-      ok = false;
-      break;
-    }
-    ok = WriteAll(tmp.get(), buf.data(), static_cast<size_t>(n));
-    offset += static_cast<uint64_t>(n);
-  }
+  bool ok = CopyContents(src.get(), tmp.get(), sst.st_size, rel);
   if (ok) ok = fchmod(tmp.get(), sst.st_mode & 0777) == 0;
   if (ok) {
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};
