@@ -275,6 +275,22 @@ const std::vector<Row>& Rows() {
                                  "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n別のフォルダを選択してください。");
        },
        [](Env& e, const std::map<std::string, std::string>&) { EXPECT_EQ(Read(e.data / "a.txt"), "new a"); }},
+      {"tool inside the installation folder is fine",
+       [](Env& e) {
+         fs::path tool = e.inst / "patch";
+         Write(tool / "data/a.txt", "new a");
+         Write(tool / "data/sub/b.bin", "new b");
+         e.module = (tool / "patcher").string();
+       },
+       [](const Env&) {
+         return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
+                                         {kAppCaption, kCompleted, BoxIcon::Information}};
+       },
+       [](Env& e, const std::map<std::string, std::string>&) {
+         EXPECT_EQ(Read(e.inst / "a.txt"), "new a");
+         EXPECT_EQ(Read(e.inst / "sub/b.bin"), "new b");
+         EXPECT_EQ(Read(e.inst / "patch/data/a.txt"), "new a");
+       }},
       {"folder to create where a file is",
        [](Env& e) {
          Write(e.data / "new/c.dat", "c");

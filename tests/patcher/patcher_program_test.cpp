@@ -80,7 +80,7 @@ bool Have(const char* tool) {
 }
 
 TEST(PatcherProgram, ConfirmationBoxAppearsAndClosesUnderXvfb) {
-  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool missing";
+  if (!Have("xvfb-run") || !Have("xauth") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
   Layout l = MakeLayout("patcher_program_xvfb");
   // Closing the confirmation with Esc is no consent: the abort box follows, then the end.
   // The font libraries keep their caches to the end of the process: not leaks of ours.
