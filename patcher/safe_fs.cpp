@@ -211,10 +211,8 @@ bool CopySession::Copy(const std::string& rel) {
     parent_ = parent;
     haveParent_ = true;
   }
-  UniqueFd& srcDir = srcDir_;
-  UniqueFd& dstDir = dstDir_;
   // Non-blocking so that a pipe put in place of the file cannot stall the open.
-  UniqueFd src(openat(srcDir.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd src(openat(srcDir_.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!src.valid()) return false;
   struct stat sst;
   if (fstat(src.get(), &sst) != 0) return false;
@@ -223,7 +221,7 @@ bool CopySession::Copy(const std::string& rel) {
     return false;
   }
   struct stat dst;
-  if (fstatat(dstDir.get(), leaf.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(dstDir_.get(), leaf.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(dst.st_mode) || (dst.st_dev == sst.st_dev && dst.st_ino == sst.st_ino)) {
       errno = EEXIST;
       return false;
@@ -236,7 +234,7 @@ bool CopySession::Copy(const std::string& rel) {
   UniqueFd tmp;
   for (int attempt = 0; attempt < 100 && !tmp.valid(); ++attempt) {
     tmpName = ".patcher-" + std::to_string(getpid()) + "-" + std::to_string(gTempCounter++) + ".tmp";
-    tmp.reset(openat(dstDir.get(), tmpName.c_str(),
+    tmp.reset(openat(dstDir_.get(), tmpName.c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!tmp.valid() && errno != EEXIST) return false;
   }
@@ -250,15 +248,15 @@ bool CopySession::Copy(const std::string& rel) {
   }
   if (ok && gSync) ok = fsync(tmp.get()) == 0;
   if (ok) ok = close(tmp.release()) == 0;
-  if (ok) ok = renameat(dstDir.get(), tmpName.c_str(), dstDir.get(), leaf.c_str()) == 0;
+  if (ok) ok = renameat(dstDir_.get(), tmpName.c_str(), dstDir_.get(), leaf.c_str()) == 0;
   if (!ok) {
     int saved = errno;
     tmp.reset();
-    unlinkat(dstDir.get(), tmpName.c_str(), 0);
+    unlinkat(dstDir_.get(), tmpName.c_str(), 0);
     errno = saved;
     return false;
   }
-  if (gSync) fsync(dstDir.get());
+  if (gSync) fsync(dstDir_.get());
   return true;
 }
 

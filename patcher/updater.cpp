@@ -49,6 +49,8 @@ bool IsSameOrInside(const std::string& inner, const std::string& outer) {
 
 }  // namespace
 
+// "update.ini" (and "ErrorLog.txt") are read from the current directory, while the data
+// folder is found beside the program: the tool is meant to be started from its own folder.
 CUpdater::CUpdater() {
   gUpdater = this;
   CINI ini("./update.ini", 4096, 4096, 1024);

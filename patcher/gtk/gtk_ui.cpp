@@ -198,14 +198,19 @@ BrowseOutcome GtkUi::RunFolderBrowser(CDirDialog& dlg) {
   GtkWidget* title = gtk_label_new(ToDisplay(dlg.Title()).c_str());
   gtk_label_set_line_wrap(GTK_LABEL(title), TRUE);
   gtk_label_set_xalign(GTK_LABEL(title), 0.0f);
+  gtk_widget_set_margin_start(title, 6);
+  gtk_widget_set_margin_top(title, 6);
   gtk_box_pack_start(GTK_BOX(content), title, FALSE, FALSE, 0);
 
   GtkWidget* chooser = gtk_file_chooser_widget_new(GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(chooser), FALSE);
-  // GTK cannot confine the tree to a root: the root is where browsing starts.
+  // GTK cannot confine the tree to a root: the root is where browsing starts (without one,
+  // the home folder, since the chooser would otherwise open on its list of recent files).
   if (!dlg.Root().empty() && g_file_test(dlg.Root().c_str(), G_FILE_TEST_IS_DIR))
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dlg.Root().c_str());
+  else
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
   gtk_box_pack_start(GTK_BOX(content), chooser, TRUE, TRUE, 0);
 
   GtkWidget* status = nullptr;
@@ -213,6 +218,7 @@ BrowseOutcome GtkUi::RunFolderBrowser(CDirDialog& dlg) {
     status = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(status), 0.0f);
     gtk_label_set_ellipsize(GTK_LABEL(status), PANGO_ELLIPSIZE_MIDDLE);
+    gtk_widget_set_margin_start(status, 6);
     gtk_box_pack_start(GTK_BOX(content), status, FALSE, FALSE, 0);
   }
 
