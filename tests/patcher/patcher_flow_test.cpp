@@ -460,6 +460,9 @@ TEST(PatcherFlow, Table) {
       EXPECT_TRUE(e.ui.boxes[i].style.topMost);
       EXPECT_TRUE(e.ui.boxes[i].style.taskModal);
     }
+    bool logged = false;
+    for (const ExpectedBox& b : want) logged |= b.caption == "TransactionError";
+    EXPECT_EQ(fs::exists(e.run / "ErrorLog.txt"), logged) << "only error objects go to the log";
     row.check(e, before);
   }
   patcher::SetLocalTimeForTest(nullptr);
