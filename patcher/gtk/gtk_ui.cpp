@@ -13,8 +13,9 @@ void Pump() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-// Texts reach GTK as valid UTF-8 with plain line feeds; bytes that are not UTF-8 are read as
-// the Japanese Windows code page, and failing that mended.
+// Texts reach GTK as valid UTF-8 with plain line feeds. The tool's own words are UTF-8, but
+// names read from update.ini may be in the Japanese Windows code page: each character that is
+// not UTF-8 is read as that code page, and failing that shown as a replacement character.
 std::string ToDisplay(const std::string& bytes) {
   std::string t;
   t.reserve(bytes.size());
@@ -23,16 +24,30 @@ std::string ToDisplay(const std::string& bytes) {
     t += bytes[i];
   }
   if (g_utf8_validate(t.data(), static_cast<gssize>(t.size()), nullptr)) return t;
-  gsize written = 0;
-  gchar* conv = g_convert(t.data(), static_cast<gssize>(t.size()), "UTF-8", "CP932", nullptr, &written, nullptr);
-  if (conv) {
-    std::string out(conv, written);
-    g_free(conv);
-    return out;
+  std::string out;
+  size_t i = 0;
+  while (i < t.size()) {
+    const gchar* p = t.data() + i;
+    gunichar c = g_utf8_get_char_validated(p, static_cast<gssize>(t.size() - i));
+    if (c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2)) {
+      size_t len = static_cast<size_t>(g_utf8_next_char(p) - p);
+      out.append(p, len);
+      i += len;
+      continue;
+    }
+    unsigned char lead = static_cast<unsigned char>(t[i]);
+    bool twoBytes = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && i + 1 < t.size();
+    size_t len = twoBytes ? 2 : 1;
+    gsize written = 0;
+    gchar* conv = g_convert(p, static_cast<gssize>(len), "UTF-8", "CP932", nullptr, &written, nullptr);
+    if (conv) {
+      out.append(conv, written);
+      g_free(conv);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    i += len;
   }
-  gchar* fixed = g_utf8_make_valid(t.data(), static_cast<gssize>(t.size()));
-  std::string out = fixed;
-  g_free(fixed);
   return out;
 }
 
