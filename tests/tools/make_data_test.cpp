@@ -663,3 +663,47 @@ TEST(MakeData, MiniMapIsTheRoomScaledDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shaft: rooms 3-6 stacked 8 apart over room 7. Walking up a slope past the top of a room, or
+// down past its bottom, lands on the same slope in the next room; a hole in a floor drops the
+// actor below the room's bottom onto ground in the room beneath.
+TEST(MakeData, ShaftStairsContinueFromRoomToRoom) {
+  for (int upper = 3; upper <= 6; ++upper) {
+    const int lower = upper + 1;
+    const double top = -(upper - 2) * 8.0, boundary = top - 4;  // the upper room's floor and bottom
+    std::vector<Face> up = Faces(Read(RoomBase(upper) + "_j"));
+    std::vector<Face> down = Faces(Read(RoomBase(lower) + "_j"));
+    int holes = 0, climbs = 0;
+    for (double x = -14.75; x < 15; x += 0.5)
+      for (double z = -14.75; z < 15; z += 0.5) {
+        // Standing at the upper floor's height: a hole's ground lies below the boundary.
+        std::optional<double> g = Ground(up, x, top, z);
+        ASSERT_TRUE(g.has_value()) << "room " << upper << " has no ground at " << x << "," << z;
+        if (*g < boundary - 1) {
+          ++holes;
+          EXPECT_TRUE(Ground(down, x, boundary - 0.01, z).has_value()) << "fall from " << upper << " at " << x << "," << z;
+        }
+        // A slope of the lower room that rises past the boundary goes on in the upper room.
+        std::optional<double> h = Ground(down, x, boundary + 1, z);
+        if (h && *h > boundary && *h < boundary + 1) {
+          ++climbs;
+          std::optional<double> hu = Ground(up, x, *h, z);
+          ASSERT_TRUE(hu.has_value()) << upper << " at " << x << "," << z;
+          EXPECT_NEAR(*hu, *h, 1e-3) << "climb into " << upper << " at " << x << "," << z;
+        }
+      }
+    EXPECT_GT(holes, 0) << "room " << upper << " has no way down";
+    EXPECT_GT(climbs, 0) << "no way up from " << lower << " to " << upper;
+  }
+  // Room 7 reaches above -36, where the way back up to room 6 begins.
+  std::vector<Face> seven = Faces(Read(RoomBase(7) + "_j"));
+  double highest = -1e9;
+  for (const Face& f : seven)
+    if (f.n.y > 0.5)
+      for (const V3& v : f.v) highest = std::max(highest, v.y);
+  EXPECT_GT(highest, -36.0);
+}
+
+}  // namespace
