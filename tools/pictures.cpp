@@ -179,13 +179,19 @@ void MakeScreens(const std::string& root) {
 
 void MakeGamePictures(const std::string& root) {
   {
-    // Gauge frame over the 320x128 design area; everything else is the key.
+    // Gauge frame, shown from design row 8 down: outlines around the charge gauges (x 42-158 and
+    // 162-278, rows 17-49) and the HP bars (x 33-141 and 179-287, rows 25-29). The rest is the key.
     Image img(320, 128, kKey);
     Rgb edge{230, 230, 240}, shade{60, 60, 90};
-    FrameRect(img, 6, 6, 142, 22, edge);
-    FrameRect(img, 7, 7, 141, 21, shade);
-    FrameRect(img, 6, 24, 116, 32, edge);
-    DrawText(img, 8, 36, "HP", edge);
+    for (int mirror = 0; mirror < 2; ++mirror) {
+      auto mx = [&](int x) { return mirror ? 320 - x : x; };
+      int g0 = std::min(mx(41), mx(159)), g1 = std::max(mx(41), mx(159));
+      FrameRect(img, g0, 8, g1, 42, edge);
+      FrameRect(img, g0 + 1, 9, g1 - 1, 41, shade);
+      int h0 = std::min(mx(32), mx(142)), h1 = std::max(mx(32), mx(142));
+      FrameRect(img, h0, 16, h1, 22, edge);
+    }
+    DrawText(img, 34, 44, "HP", edge);
     CheckKeyByValue("pic/gauge", img);
     Save8(root, "pic/gauge", img);
   }
