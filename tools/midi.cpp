@@ -99,7 +99,7 @@ Bytes MakeMidi(const Piece& p) {
     event(pending, {0x81, static_cast<uint8_t>(bassNote), 0});
     pending = 0;
   }
-  event(kDivision, {0xFF, 0x2F, 0x00});
+  event(0, {0xFF, 0x2F, 0x00});  // right on the last bar line, so a loop keeps the bars
 
   Bytes b;
   PutTag(b, "MThd");

@@ -471,6 +471,7 @@ TEST(MakeData, MusicIsStandardMidiWithTempoAndMeterAtTheStart) {
     bool tempo0 = false, meter0 = false, program = false, eot = false;
     int notes = 0;
     uint8_t status = 0;
+    uint64_t barTicks = 0;
     while (at < end && !eot) {
       uint32_t delta = 0;
       uint8_t c;
@@ -484,8 +485,15 @@ TEST(MakeData, MusicIsStandardMidiWithTempoAndMeterAtTheStart) {
         uint8_t type = static_cast<uint8_t>(b[at++]);
         uint8_t len = static_cast<uint8_t>(b[at++]);
         if (type == 0x51 && tick == 0) tempo0 = true;
-        if (type == 0x58 && tick == 0) meter0 = true;
-        if (type == 0x2F) eot = true;
+        if (type == 0x58 && tick == 0) {
+          meter0 = true;
+          barTicks = division * 4 * static_cast<uint8_t>(b[at]) >> static_cast<uint8_t>(b[at + 1]);
+        }
+        if (type == 0x2F) {
+          eot = true;
+          EXPECT_GT(tick, 0u) << name;
+          if (barTicks) EXPECT_EQ(tick % barTicks, 0u) << name << ": ends off the bar line";
+        }
         at += len;
       } else if ((status & 0xF0) == 0xC0) {
         program = true;
