@@ -492,7 +492,9 @@ TEST(MakeData, MusicIsStandardMidiWithTempoAndMeterAtTheStart) {
         if (type == 0x2F) {
           eot = true;
           EXPECT_GT(tick, 0u) << name;
-          if (barTicks) EXPECT_EQ(tick % barTicks, 0u) << name << ": ends off the bar line";
+          if (barTicks) {
+            EXPECT_EQ(tick % barTicks, 0u) << name << ": ends off the bar line";
+          }
         }
         at += len;
       } else if ((status & 0xF0) == 0xC0) {
