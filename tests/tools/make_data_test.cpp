@@ -302,6 +302,18 @@ TEST(MakeData, TwoRunsWriteTheSameBytes) {
   EXPECT_GT(files, 400u);
 }
 
+TEST(MakeData, RerunKeepsThePlayersOptionsAndSaves) {
+  std::string dir = MakeInto("make_data_rerun");
+  harness::WriteFile(dir + "/dat/opt.dat", "[option]\nscreen=3\n");
+  harness::WriteFile(dir + "/dat/itm05_0.dat", std::string(160, '\x01'));
+  harness::WriteFile(dir + "/pic/title", "broken");
+  std::string cmd = std::string("'") + RZ_BIN_DIR + "/make-data' '" + dir + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(harness::ReadFile(dir + "/dat/opt.dat"), "[option]\nscreen=3\n");
+  EXPECT_EQ(harness::ReadFile(dir + "/dat/itm05_0.dat"), std::string(160, '\x01'));
+  EXPECT_EQ(harness::ReadFile(dir + "/pic/title"), Read("pic/title")) << "data files are written again";
+}
+
 struct Bmp {
   int width = 0, height = 0, bits = 0;
   std::vector<std::array<uint8_t, 3>> rgb;  // top row first
