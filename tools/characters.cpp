@@ -1,6 +1,8 @@
 // Player characters "obj/chr/IL" and "obj/chr/tear", the twenty enemy models and the two
 // mini-map icons. Every model is a small box figure facing -z with one animation timeline.
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "common.h"
 #include "lists.h"

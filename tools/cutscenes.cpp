@@ -1,5 +1,6 @@
 // The sixteen story cut scenes and the five door scenes: a small set, one moving figure and the
 // named camera frame (looking along its +z, up +y), all animated over the times the scripts use.
+#include <algorithm>
 #include <cmath>
 
 #include "common.h"
