@@ -90,12 +90,24 @@ Room BaseRoom(float floorY, int seed) {
   return r;
 }
 
-// A room on one level with walls on every side that leads nowhere.
+// A room on one level: a wall on every side that leads nowhere, a doorway 10 wide and 6 high in
+// the middle of every side that leads on. Entries place the player 13 from the centre, inside the
+// room, so doorways of neighbours need not line up.
+constexpr float kDoorHalf = 5, kDoorHeight = 6;
+
 Room PlainRoom(int room, float floorY) {
   Room r = BaseRoom(floorY, room);
   r.floors.push_back({-kEdge, -kEdge, kEdge, kEdge, floorY});
-  for (Side s : {PlusX, MinusX, PlusZ, MinusZ})
-    if (!SideOpen(room, s)) SideWall(r, s, floorY - 1, floorY + 12);
+  for (Side s : {PlusX, MinusX, PlusZ, MinusZ}) {
+    if (!SideOpen(room, s)) {
+      SideWall(r, s, floorY - 1, floorY + 12);
+      continue;
+    }
+    SideWall(r, s, floorY - 1, floorY + 12, {{-kDoorHalf, kDoorHalf}});
+    Room lintel;
+    SideWall(lintel, s, floorY + kDoorHeight, floorY + 12, {{-kEdge, -kDoorHalf}, {kDoorHalf, kEdge}});
+    r.walls.insert(r.walls.end(), lintel.walls.begin(), lintel.walls.end());
+  }
   return r;
 }
 

@@ -647,18 +647,25 @@ TEST(MakeData, OuterWallsCloseTheSidesThatLeadNowhere) {
     for (SideCase side : {SideCase{1, -1, 0}, SideCase{-1, 1, 0}, SideCase{-7, 0, -1}, SideCase{7, 0, 1}}) {
       int next = RoomAt(cell + side.step);
       bool open = next != 100 && next >= 7;
-      // Probe the middle of the side at floor height + 2.5 (a 2.0 radius enemy's test point).
-      double px = -side.nx * 15, pz = -side.nz * 15;
-      bool walled = false;
-      for (const Face& f : faces) {
-        if (std::fabs(f.n.x - side.nx) > 1e-6 || std::fabs(f.n.z - side.nz) > 1e-6) continue;
-        double d = (px - f.v[0].x) * f.n.x + (pz - f.v[0].z) * f.n.z;
-        if (std::fabs(d) > 1e-4) continue;
-        double lo = std::min({f.v[0].y, f.v[1].y, f.v[2].y}), hi = std::max({f.v[0].y, f.v[1].y, f.v[2].y});
-        double floorY = room == 49 ? 0 : -40;
-        walled |= lo <= floorY && hi >= floorY + 5;
+      // Probe the middle of the side at the test points of the biggest enemy (radius 2.0) and of
+      // the camera (3.1 above the feet); walls of that side facing inward must cover both or neither.
+      const double px = -side.nx * 15, pz = -side.nz * 15, floorY = room == 49 ? 0 : -40;
+      for (double lift : {2.0, 3.1}) {
+        bool walled = false;
+        for (const Face& f : faces) {
+          if (std::fabs(f.n.x - side.nx) > 1e-6 || std::fabs(f.n.z - side.nz) > 1e-6) continue;
+          if (std::fabs((px - f.v[0].x) * f.n.x + (pz - f.v[0].z) * f.n.z) > 1e-4) continue;
+          // Inside the triangle, in the wall's own plane (along the side, up).
+          auto along = [&](const V3& v) { return side.nx != 0 ? v.z : v.x; };
+          double pa = side.nx != 0 ? pz : px, py = floorY + lift;
+          auto edge = [&](const V3& a, const V3& b) {
+            return (along(b) - along(a)) * (py - a.y) - (b.y - a.y) * (pa - along(a));
+          };
+          double d1 = edge(f.v[0], f.v[1]), d2 = edge(f.v[1], f.v[2]), d3 = edge(f.v[2], f.v[0]);
+          walled |= !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+        }
+        EXPECT_EQ(walled, !open) << "room " << room << " side step " << side.step << " at height +" << lift;
       }
-      EXPECT_EQ(walled, !open) << "room " << room << " side step " << side.step;
     }
   }
 }
