@@ -302,6 +302,13 @@ TEST(MakeData, TwoRunsWriteTheSameBytes) {
   EXPECT_GT(files, 400u);
 }
 
+TEST(MakeData, SharedTestSetIsTheSameAsAFreshOne) {
+  std::string shared = harness::StandInData();
+  ASSERT_FALSE(shared.empty());
+  for (const char* f : {"dat/opt.dat", "pic/title", "obj/chr/IL", "obj/map/05/47_j", "midi/staff.mid"})
+    EXPECT_EQ(harness::ReadFile(shared + "/" + f), Read(f)) << f;
+}
+
 TEST(MakeData, RerunKeepsThePlayersOptionsAndSaves) {
   std::string dir = MakeInto("make_data_rerun");
   harness::WriteFile(dir + "/dat/opt.dat", "[option]\nscreen=3\n");
