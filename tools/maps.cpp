@@ -188,7 +188,7 @@ void FloorAround(Room& r, float y, float hx0, float hz0, float hx1, float hz1) {
 Room ShaftRoom(int room) {
   const float floorY = -(room - 2) * 8.0f;
   Room r = BaseRoom(floorY, room);
-  r.hasCeiling = false;
+  r.ceiling = floorY + 13;  // above the camera on the top of the flight up (floor + 4.6 + 3)
   const Flight& below = (room % 2 == 1) ? kFlightA : kFlightB;  // flight up from the room below
   const Flight& above = (room % 2 == 1) ? kFlightB : kFlightA;  // flight up to the room above
   FloorAround(r, floorY, below.x0, below.zLow, below.x1, below.zHigh);
