@@ -360,6 +360,7 @@ Bmp ParseBmp(const std::string& name) {
 }
 
 uint16_t To565(std::array<uint8_t, 3> c) { return static_cast<uint16_t>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3)); }
+uint16_t To555(std::array<uint8_t, 3> c) { return static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3)); }
 
 TEST(MakeData, PicturesHaveTheirSizesAndFormat) {
   for (const std::string& name : FullScreenPictures()) {
@@ -388,7 +389,7 @@ TEST(MakeData, KeyedPicturesUseTheirKeyOnlyForTransparentPixels) {
     int near = 0, keyed = 0;
     for (const auto& c : img.rgb) {
       if (c == key) ++keyed;
-      else if (To565(c) == To565(key)) ++near;
+      else if (To565(c) == To565(key) || To555(c) == To555(key)) ++near;
     }
     EXPECT_EQ(near, 0) << name << ": pixels that turn into the key";
     EXPECT_GT(keyed, 0) << name;
@@ -630,7 +631,9 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
   for (int room = 1; room <= 49; ++room) {
     if (room == 48) continue;
     for (const char* layer : {"_j", "_c"}) {
-      for (const Face& f : Faces(Read(RoomBase(room) + layer))) {
+      std::string text = Read(RoomBase(room) + layer);
+      EXPECT_EQ(Count(text, "Material {") - Count(text, "template Material {"), 1u) << "room " << room << layer;
+      for (const Face& f : Faces(text)) {
         EXPECT_GE(f.n.y, -0.5) << "room " << room << layer << ": a face looking down";
         if (std::fabs(f.n.y) <= 0.5) {
           EXPECT_NEAR(f.n.y, 0.0, 1e-6) << "room " << room << ": sloped wall";
