@@ -15,14 +15,18 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kKey{255, 0, 255};  // colour key of the keyed pictures
 
 uint16_t To565(Rgb c) { return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+uint16_t To555(Rgb c) { return static_cast<uint16_t>(((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)); }
 
 // A keyed picture must show its key colour only where it means "transparent": no visible pixel
-// may become the key once cut to 16 bits.
+// may become the key once cut to 16 bits (5-6-5 or 5-5-5).
 void CheckKeyUnique(const std::string& name, const Image& img, const std::function<bool(int, int)>& isKeyArea) {
-  const uint16_t key = To565(img.At(0, 0));
+  const Rgb key = img.At(0, 0);
   for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      if (!isKeyArea(x, y) && To565(img.At(x, y)) == key) throw std::runtime_error(name + ": key colour in use");
+    for (int x = 0; x < img.width; ++x) {
+      if (isKeyArea(x, y)) continue;
+      Rgb c = img.At(x, y);
+      if (To565(c) == To565(key) || To555(c) == To555(key)) throw std::runtime_error(name + ": key colour in use");
+    }
 }
 
 void CheckKeyByValue(const std::string& name, const Image& img) {
