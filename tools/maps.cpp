@@ -21,10 +21,9 @@ struct FloorRect {
   float x0, z0, x1, z1, y;
   bool visible = true;  // catch floors under holes are collision only
 };
-// A slope between two heights across a rectangle: along z (y0 at z0, y1 at z1) or along x.
+// A slope across a rectangle, running along z: y0 at z0, y1 at z1.
 struct Ramp {
   float x0, z0, x1, z1, y0, y1;
-  bool alongX = false;
 };
 struct WallSeg {
   float x0, z0, x1, z1, ylo, yhi;
@@ -262,10 +261,7 @@ void AddFloor(Mesh& m, const FloorRect& f, int mat) {
 }
 
 void AddRamp(Mesh& m, const Ramp& r, int mat) {
-  if (r.alongX)
-    m.Quad({r.x0, r.y0, r.z0}, {r.x1, r.y1, r.z0}, {r.x1, r.y1, r.z1}, {r.x0, r.y0, r.z1}, {0, 1, 0}, mat);
-  else
-    m.Quad({r.x0, r.y0, r.z0}, {r.x1, r.y0, r.z0}, {r.x1, r.y1, r.z1}, {r.x0, r.y1, r.z1}, {0, 1, 0}, mat);
+  m.Quad({r.x0, r.y0, r.z0}, {r.x1, r.y0, r.z0}, {r.x1, r.y1, r.z1}, {r.x0, r.y1, r.z1}, {0, 1, 0}, mat);
 }
 
 void AddWall(Mesh& m, const WallSeg& w, int mat) {

@@ -63,16 +63,6 @@ void Mesh::Pyramid(Vec3 baseCentre, float h, Vec3 apex, int material) {
   }
 }
 
-void Mesh::Append(const Mesh& other, Vec3 offset) {
-  int base = static_cast<int>(materials.size());
-  materials.insert(materials.end(), other.materials.begin(), other.materials.end());
-  for (Triangle t : other.tris) {
-    for (Vec3& v : t.v) v = v + offset;
-    t.material += base;
-    tris.push_back(t);
-  }
-}
-
 Mesh Mesh::Scaled(float s) const {
   Mesh m = *this;
   for (Triangle& t : m.tris)

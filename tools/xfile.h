@@ -46,10 +46,7 @@ class Mesh {
   void Box(Vec3 lo, Vec3 hi, int material);
   // A pyramid with a square base and its apex along the base normal.
   void Pyramid(Vec3 baseCentre, float halfSize, Vec3 apex, int material);
-  // Appends every triangle of another mesh, shifted, keeping its materials.
-  void Append(const Mesh& other, Vec3 offset = {});
   Mesh Scaled(float s) const;
-  bool Empty() const { return tris.empty(); }
 
   std::string name;
   std::vector<Material> materials;
