@@ -73,16 +73,17 @@ Mesh Item(int index) {
   return m;
 }
 
-// Ring-menu markers: a double pyramid; the side markers point out to +x or -x.
+// Ring-menu markers: a double pyramid; the side markers point out to +x or -x. They are drawn
+// unscaled beside items shown at the ring's scale of 0.15, so they stay small.
 Mesh Star(int n) {
   Mesh m(Format("Star_%d", n));
   int mat = m.AddMaterial(kWhite);
   if (n == 0) {
-    m.Pyramid({0, 0, 0}, 0.12f, {0, 0.25f, 0}, mat);
-    m.Pyramid({0, 0, 0}, 0.12f, {0, -0.25f, 0}, mat);
+    m.Pyramid({0, 0, 0}, 0.025f, {0, 0.05f, 0}, mat);
+    m.Pyramid({0, 0, 0}, 0.025f, {0, -0.05f, 0}, mat);
   } else {
     float dir = n == 1 ? 1.0f : -1.0f;
-    m.Pyramid({0, 0, 0}, 0.12f, {0.3f * dir, 0, 0}, mat);
+    m.Pyramid({0, 0, 0}, 0.025f, {0.06f * dir, 0, 0}, mat);
   }
   return m;
 }
