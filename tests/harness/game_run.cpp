@@ -234,7 +234,11 @@ std::string StandInData() {
   int lock = open((std::string(RZ_TEST_TMP) + "/standin-data.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock >= 0) flock(lock, LOCK_EX);
   bool ok = true;
-  if (!fs::exists(dir / ".complete")) {
+  // Made again when the maker was rebuilt after the set was made.
+  std::error_code tec;
+  bool stale = !fs::exists(dir / ".complete") ||
+               (fs::exists(maker) && fs::last_write_time(maker, tec) > fs::last_write_time(dir / ".complete", tec));
+  if (stale) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
