@@ -3,8 +3,12 @@
 #include <ctime>
 
 #include "combat/enemy_ai.h"
+#include "engine/graphics.h"
+#include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
+#include "engine/sound.h"
+#include "engine/text_font.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
@@ -29,7 +33,7 @@ namespace {
 constexpr const char* kCaptionWarning = "警告";
 
 int FailStartup(const char* text, bool release) {
-  (void)release;  // engine release joins with the display bring-up
+  if (release) ReleaseGraphics();
   plat::MessageBox(text, kCaptionWarning, plat::kBoxTopmost);
   return 0;
 }
@@ -46,6 +50,7 @@ void WindowProc(const plat::Message& msg) {
   switch (msg.vk) {
     case plat::kVkEscape:
       plat::HideMainWindow();
+      ReleaseGraphics();
       plat::PostQuitMessage(0);
       break;
     case plat::kVkF1:
@@ -78,6 +83,15 @@ int WinMain() {
   DetectJoystick();
   plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   if (!LoadOptions()) return FailStartup("オプションデータの読み込みに失敗しました。", true);
+  if (!InitGraphics()) return FailStartup("Direct3Dの初期化に失敗しました。", true);
+  // CreateSceneAndViewport goes here.
+  if (gOptions.sound == 1) {
+    if (!InitDirectSound(gHwnd)) return FailStartup("DirectSoundの初期化に失敗しました。", true);
+    if (!InitDirectMusic()) return FailStartup("DirectMusicの初期化に失敗しました。", true);
+    if (!LoadWaves()) return FailStartup("waveの読みこみに失敗しました。", true);
+    if (!LoadMidiSegments()) return FailStartup("midiの読みこみに失敗しました。", true);
+  }
+  CreateTextFont();
   gSceneId = kSceneTitle;
   gNextTickTime = static_cast<double>(plat::TimeGetTime());
 
@@ -99,6 +113,7 @@ int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table) {
       continue;
     }
     plat::MessageBox("予期せぬエラーが発生しました", kCaptionWarning, plat::kBoxTopmost);
+    ReleaseGraphics();
     return static_cast<int>(lastParam);
   }
 }

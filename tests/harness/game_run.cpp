@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/entry.h"
+#include "engine/graphics.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -27,6 +28,31 @@ namespace fs = std::filesystem;
 
 void Context::KeyDown(int vk) { plat::PostKeyDown(vk); }
 void Context::Save(const std::string& name, const std::string& bytes) { saved[name] = bytes; }
+
+// Layout: width and height as 32-bit values, then width x height RGB565 pixels.
+bool Context::SaveBackBuffer(const std::string& name) {
+  if (!gBackBuffer) return false;
+  const int32_t wh[2] = {gBackBuffer->Width(), gBackBuffer->Height()};
+  std::string bytes(reinterpret_cast<const char*>(wh), sizeof wh);
+  bytes.append(reinterpret_cast<const char*>(gBackBuffer->Pixels16()),
+               static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]) * 2);
+  Save(name, bytes);
+  return true;
+}
+
+bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out) {
+  int32_t wh[2];
+  if (bytes.size() < sizeof wh) return false;
+  std::memcpy(wh, bytes.data(), sizeof wh);
+  if (wh[0] <= 0 || wh[1] <= 0) return false;
+  const size_t n = static_cast<size_t>(wh[0]) * static_cast<size_t>(wh[1]);
+  if (bytes.size() != sizeof wh + n * 2) return false;
+  out.width = wh[0];
+  out.height = wh[1];
+  out.pixels.resize(n);
+  std::memcpy(out.pixels.data(), bytes.data() + sizeof wh, n * 2);
+  return true;
+}
 
 namespace {
 
@@ -208,7 +234,11 @@ std::string StandInData() {
   int lock = open((std::string(RZ_TEST_TMP) + "/standin-data.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock >= 0) flock(lock, LOCK_EX);
   bool ok = true;
-  if (!fs::exists(dir / ".complete")) {
+  // Made again when the maker was rebuilt after the set was made.
+  std::error_code tec;
+  bool stale = !fs::exists(dir / ".complete") ||
+               (fs::exists(maker) && fs::last_write_time(maker, tec) > fs::last_write_time(dir / ".complete", tec));
+  if (stale) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);

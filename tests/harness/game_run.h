@@ -24,6 +24,8 @@ class Context {
   void KeyDown(int vk);
   // Keeps bytes for the test to read in RunResult::saved.
   void Save(const std::string& name, const std::string& bytes);
+  // Keeps the back buffer's pixels under name (see BackBufferImage); false without one.
+  bool SaveBackBuffer(const std::string& name);
   std::map<std::string, std::string> saved;
 };
 
@@ -55,6 +57,15 @@ struct RunResult {
 };
 
 RunResult RunGame(const RunSpec& spec);
+
+// A back buffer saved by Context::SaveBackBuffer: RGB565 pixels, row after row.
+struct BackBufferImage {
+  int width = 0, height = 0;
+  std::vector<uint16_t> pixels;
+  uint16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// Decodes a saved back buffer; false when the bytes are not one.
+bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out);
 
 // A fresh empty folder for one test.
 std::string ScratchDir(const std::string& name);

@@ -1,0 +1,20 @@
+// Reading INI files the way the system's profile functions answer: lists of NUL-terminated
+// names ending in an empty name, counts that tell when a buffer was too small, the default
+// text for anything missing, and names compared without regard to ASCII case.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace patcher {
+
+// Every section header of the file, in file order, duplicates included. Returns the bytes
+// copied without the final NUL, size - 2 when the list did not fit, 0 for a missing file.
+size_t ProfileSectionNames(char* buf, size_t size, const std::string& file);
+
+// key == nullptr: the keys of the first matching section, in file order, duplicates
+// included (same counts as above). Otherwise the value of the first matching key:
+// its length, or size - 1 when it was cut. A missing section or key gives def.
+size_t ProfileString(const std::string& section, const char* key, const std::string& def,
+                     char* buf, size_t size, const std::string& file);
+
+}  // namespace patcher

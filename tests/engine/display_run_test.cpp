@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/graphics.h"
+#include "engine/pictures.h"
+#include "harness/game_run.h"
+
+using harness::RunGame;
+using harness::RunSpec;
+
+namespace {
+// A 24-bit 320 x 240 picture whose pixel (x, y) has red x & 0xF8, green y, blue 0x80.
+std::string TestPicture() {
+  const int w = 320, h = 240, stride = w * 3;
+  std::string s(54 + stride * h, '\0');
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  s[0] = 'B';
+  s[1] = 'M';
+  put(2, static_cast<uint32_t>(s.size()));
+  put(10, 54);
+  put(14, 40);
+  put(18, w);
+  put(22, h);
+  s[26] = 1;
+  s[28] = 24;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t p = 54 + static_cast<size_t>(h - 1 - y) * stride + x * 3;
+      s[p] = static_cast<char>(0x80);
+      s[p + 1] = static_cast<char>(y);
+      s[p + 2] = static_cast<char>(x & 0xF8);
+    }
+  return s;
+}
+}  // namespace
+
+TEST(DisplayRun, BadScreenOptionShowsTwoBoxesAndExitsZero) {
+  RunSpec spec;
+  spec.dir = harness::ScratchDir("display-bad-screen");
+  harness::WriteFile(spec.dir + "/dat/opt.dat", "[option]\nscreen=4\n");
+  auto r = RunGame(spec);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.frames, 0u);
+  ASSERT_EQ(r.boxes.size(), 2u);
+  EXPECT_EQ(r.boxes[0].text, "DirectDrawの初期化に失敗しました。");
+  EXPECT_EQ(r.boxes[0].caption, "error");
+  EXPECT_EQ(r.boxes[1].text, "Direct3Dの初期化に失敗しました。");
+  EXPECT_EQ(r.boxes[1].caption, "警告");
+}
+
+TEST(DisplayRun, PictureReachesTheBackBuffer) {
+  RunSpec spec;
+  spec.dir = harness::ScratchDir("display-picture");
+  harness::WriteFile(spec.dir + "/dat/opt.dat", "[option]\nscreen=2\n");
+  harness::WriteFile(spec.dir + "/pic/test", TestPicture());
+  spec.atFrame.insert({1, [](harness::Context& c) { c.SaveBackBuffer("black"); }});
+  spec.atFrame.insert({2, [](harness::Context& c) {
+                         plat::Surface* pic = nullptr;
+                         if (!LoadBmpToSurface("pic/test", &pic, 1, 0)) return;
+                         // The 2D scenes show their 320 x 240 pictures stretched to the screen.
+                         gBackBuffer->Blt(nullptr, pic, nullptr, plat::kBltWait, nullptr);
+                         gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltWait, nullptr);
+                         pic->Release();
+                         c.SaveBackBuffer("picture");
+                       }});
+  spec.atFrame.insert({3, [](harness::Context& c) { c.KeyDown(plat::kVkEscape); }});
+  auto r = RunGame(spec);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.boxes.empty());
+
+  harness::BackBufferImage black, pic;
+  ASSERT_TRUE(harness::DecodeBackBuffer(r.saved["black"], black));
+  EXPECT_EQ(black.width, 640);
+  EXPECT_EQ(black.height, 480);
+  for (uint16_t v : black.pixels) ASSERT_EQ(v, 0);
+
+  ASSERT_TRUE(harness::DecodeBackBuffer(r.saved["picture"], pic));
+  ASSERT_EQ(pic.width, 640);
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 5) {
+      const int sx = x / 2, sy = y / 2;
+      const uint16_t want = static_cast<uint16_t>(((sx & 0xF8) >> 3) << 11 | (sy >> 2) << 5 | (0x80 >> 3));
+      ASSERT_EQ(pic.At(x, y), want) << "at " << x << "," << y;
+    }
+}
