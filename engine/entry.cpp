@@ -7,6 +7,7 @@
 #include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
+#include "engine/scene.h"
 #include "engine/sound.h"
 #include "engine/text_font.h"
 #include "platform/clock.h"
@@ -84,7 +85,7 @@ int WinMain() {
   plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
   if (!LoadOptions()) return FailStartup("オプションデータの読み込みに失敗しました。", true);
   if (!InitGraphics()) return FailStartup("Direct3Dの初期化に失敗しました。", true);
-  // CreateSceneAndViewport goes here.
+  if (!CreateSceneAndViewport()) return FailStartup("基礎データの作成に失敗しました。", true);
   if (gOptions.sound == 1) {
     if (!InitDirectSound(gHwnd)) return FailStartup("DirectSoundの初期化に失敗しました。", true);
     if (!InitDirectMusic()) return FailStartup("DirectMusicの初期化に失敗しました。", true);

@@ -1,14 +1,23 @@
 #include "engine/scene_release.h"
 
-// Frames, meshes and viewports come with the scene graph; until it exists nothing creates
-// them, so these pointers are always null here and there is nothing to release.
-// The scene graph replaces these bodies with DeleteChild/Release on the real objects.
+#include "platform/rm_mesh.h"
+#include "platform/rm_viewport.h"
 
 void ReleaseSceneFrame(plat::Frame*& frame, plat::Frame* parent) {
-  (void)parent;
+  if (!frame) return;
+  if (parent) parent->DeleteChild(frame);
+  frame->Release();
   frame = nullptr;
 }
 
-void ReleaseSceneMesh(plat::MeshBuilder*& mesh) { mesh = nullptr; }
+void ReleaseSceneMesh(plat::MeshBuilder*& mesh) {
+  if (!mesh) return;
+  mesh->Release();
+  mesh = nullptr;
+}
 
-void ReleaseSceneViewport(plat::Viewport*& viewport) { viewport = nullptr; }
+void ReleaseSceneViewport(plat::Viewport*& viewport) {
+  if (!viewport) return;
+  viewport->Release();
+  viewport = nullptr;
+}

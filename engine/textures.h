@@ -5,6 +5,10 @@
 
 #include "platform/rm_fwd.h"
 
+namespace plat {
+class Surface;
+}
+
 struct TextureEntry {
   plat::Texture* texture;  // null when not loaded
   uint32_t handle;         // immediate-mode texture handle; 0 when not loaded
@@ -19,5 +23,8 @@ bool LoadTextures();
 // Pictures 0 to 2 with their rectangles; false at the first that fails.
 bool LoadGamePictures();
 bool LoadTexture(const char* path, TextureEntry* entry, int colorKey);
+// As LoadBmpToSurface, into a texture surface.
+bool LoadBmpToTextureSurface(const char* path, plat::Surface** out, int colorKey);
+plat::Surface* CreateTextureSurface(int width, int height);
 // Releases every loaded texture and clears the entries.
 void ReleaseTextures();

@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/im_draw.h"
+#include "platform/rm_frame.h"
+
 namespace plat {
 
 class Surface;
@@ -54,10 +57,13 @@ class Direct3D : public RefCounted {
   bool EnumDevices(EnumDevicesFn fn, void* context);
   // A device drawing into target (with the z-buffer attached to target, if any); null on failure.
   D3DDevice* CreateDevice(const DeviceGuid& guid, Surface* target);
+  // A lighting material for immediate-mode draws; null on failure.
+  Material* CreateMaterial();
 };
 
-// The immediate-mode device. Holds references to its render target and z-buffer.
-class D3DDevice : public RefCounted {
+// The immediate-mode device: the software rasterizer on the target's pixels (and the
+// z-buffer's, when it is a 16-bit one). Holds references to its render target and z-buffer.
+class D3DDevice : public RefCounted, public ImDevice {
  public:
   D3DDevice(const DeviceGuid& guid, Surface* target);
   ~D3DDevice() override;
@@ -93,16 +99,13 @@ class RMDevice : public RefCounted {
     return true;
   }
   uint32_t Quality() const { return quality_; }
-  bool SetTextureQuality(uint32_t q) {
-    textureQuality_ = q;
-    return true;
-  }
+  // Also the filter of immediate-mode draws on the device.
+  bool SetTextureQuality(uint32_t q);
   uint32_t GetTextureQuality() const { return textureQuality_; }
-  bool SetRenderMode(uint32_t m) {
-    renderMode_ = m;
-    return true;
-  }
+  bool SetRenderMode(uint32_t m);
   uint32_t GetRenderMode() const { return renderMode_; }
+  // Every render goes straight into the back buffer: nothing to do.
+  bool Update() { return true; }
 
  private:
   D3DDevice* device_;
@@ -112,7 +115,7 @@ class RMDevice : public RefCounted {
   uint32_t renderMode_ = 0;
 };
 
-// The Retained Mode object: makes devices (and, with the renderer, frames and viewports).
+// The Retained Mode object: makes devices and the scene-graph objects.
 class RetainedMode : public RefCounted {
  public:
   // Null on failure.
@@ -120,6 +123,12 @@ class RetainedMode : public RefCounted {
   // This object under its newer interface, with a new reference.
   RetainedMode* QueryRetainedMode2();
   RMDevice* CreateDeviceFromD3D(Direct3D* d3d, D3DDevice* device);
+  // Each null on failure.
+  Frame* CreateFrame(Frame* parent);
+  Viewport* CreateViewport(RMDevice* device, Frame* camera, int x, int y, int width, int height);
+  MeshBuilder* CreateMeshBuilder();
+  AnimationSet* CreateAnimationSet();
+  UserVisual* CreateUserVisual(UserVisualCallback callback, void* arg);
 };
 
 }  // namespace plat

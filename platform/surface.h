@@ -173,6 +173,9 @@ enum class GraphicsCall {
   CreateDeviceFromD3D,
   SetBufferCount,
   RestoreDisplayMode,
+  CreateFrame,
+  CreateViewport,
+  CreateUserVisual,
   Count,
 };
 void SetGraphicsFailure(GraphicsCall call, bool fail);

@@ -1,0 +1,10 @@
+// The fixed top of the scene graph, the main viewport and the render settings of the device.
+#pragma once
+#include "engine/scene_root.h"
+
+// Frames and viewport; on failure ReleaseGraphics and false.
+bool CreateSceneAndViewport();
+// Render settings, then the root and its three children.
+bool CreateSceneFrames();
+bool SetupRenderQuality();
+bool CreateMainViewport();
