@@ -29,7 +29,9 @@ struct Ctx {
   int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
 };
 
-inline int Div255(int v) { return (v + 127) / 255; }
+// Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
+inline int Div255(int v) { return static_cast<int>(((static_cast<uint32_t>(v) + 127u) * 0x8081u) >> 23); }
+inline int Div255Wide(int v) { return (v + 127) / 255; }
 
 inline int WrapIndex(int i, int n) {
   if ((n & (n - 1)) == 0) return i & (n - 1);
@@ -76,7 +78,10 @@ constexpr int kBlock = 16;  // texture coordinates are exact every kBlock pixels
 template <int TM, Mode M, bool Flat, bool White>
 void DrawSpan(const Ctx& c, const Span& s) {
   const int n = s.count;
-  const bool depthWork = (c.zTest || c.zWrite) && s.depth;
+  const bool zTest = c.zTest && s.depth, zWrite = c.zWrite && s.depth;
+  const bool depthWork = zTest || zWrite;
+  const int fr = c.cr, fg = c.cg, fb = c.cb, fa = c.ca;
+  const bool perspective = c.perspective;
   int64_t z = 0, dz = 0;
   if (depthWork) {
     z = static_cast<int64_t>(static_cast<double>(s.at[kZ]) * 65535.0 * 65536.0 + 32768.0);
@@ -90,6 +95,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
     }
   }
   const TextureData* t = c.tex;
+  const uint32_t* texels = TM != kNoTex ? t->texels : nullptr;
   const int tw = TM != kNoTex ? t->width : 1, th = TM != kNoTex ? t->height : 1;
   const bool pow2 = TM != kNoTex && (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
   const bool keyed = TM != kNoTex && t->keyed;
@@ -99,7 +105,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
   float w0 = s.at[kW], uw0 = s.at[kU], vw0 = s.at[kV];
   float u0 = 0, v0 = 0;
   if constexpr (TM != kNoTex) {
-    float inv = c.perspective ? 1.0f / w0 : 1.0f;
+    float inv = perspective ? 1.0f / w0 : 1.0f;
     u0 = uw0 * inv;
     v0 = vw0 * inv;
   }
@@ -111,7 +117,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
     float u1 = 0, v1 = 0;
     if constexpr (TM != kNoTex) {
       float w1 = w0 + s.dx[kW] * len, uw1 = uw0 + s.dx[kU] * len, vw1 = vw0 + s.dx[kV] * len;
-      float inv = c.perspective ? 1.0f / w1 : 1.0f;
+      float inv = perspective ? 1.0f / w1 : 1.0f;
       u1 = uw1 * inv;
       v1 = vw1 * inv;
       w0 = w1;
@@ -138,13 +144,52 @@ void DrawSpan(const Ctx& c, const Span& s) {
       dU = static_cast<int64_t>((a1 - a) * perPixel);
       dV = static_cast<int64_t>((b1 - b) * perPixel);
     }
+    // Fast rows: nearest sampling of a power-of-two texture without key, flat colour, depth
+    // tested, depth inside the buffer's range over the block.
+    if constexpr (TM == kNearest && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
+      const int64_t zLast = z + dz * (len - 1);
+      if (pow2 && !keyed && zTest && (M == Mode::Add || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
+          (zLast >> 16) <= 65535) {
+        const int mu = tw - 1, mv = th - 1;
+        for (int i = 0; i < len; ++i) {
+          const uint16_t zi = static_cast<uint16_t>(z >> 16);
+          if (zi <= zp[i]) {
+            const int idx = (static_cast<int>(V >> 16) & mv) * tw + (static_cast<int>(U >> 16) & mu);
+            if constexpr (M == Mode::Opaque) {
+              out[i] = t565[idx];
+            } else {
+              const uint32_t tx = texels[idx];
+              const int sr = Div255(static_cast<int>((tx >> 16) & 255) * fr);
+              const int sg = Div255(static_cast<int>((tx >> 8) & 255) * fg);
+              const int sb = Div255(static_cast<int>(tx & 255) * fb);
+              if (sr | sg | sb) {
+                const uint32_t d = Expand565(out[i]);
+                out[i] = PackRgb565(std::min(255, sr + static_cast<int>((d >> 16) & 255)),
+                                    std::min(255, sg + static_cast<int>((d >> 8) & 255)),
+                                    std::min(255, sb + static_cast<int>(d & 255)));
+              }
+            }
+            if (zWrite) zp[i] = zi;
+          }
+          z += dz;
+          U += dU;
+          V += dV;
+        }
+        out += len;
+        zp += len;
+        x += len;
+        u0 = u1;
+        v0 = v1;
+        continue;
+      }
+    }
     for (int i = 0; i < len; ++i, ++out) {
       uint16_t zi = 0;
       bool pass = true;
       if (depthWork) {
         int64_t zz = z >> 16;
         zi = static_cast<uint16_t>(zz < 0 ? 0 : (zz > 65535 ? 65535 : zz));
-        if (c.zTest && zi > *zp) pass = false;
+        if (zTest && zi > *zp) pass = false;
       }
       if (pass) {
         int tr = 255, tg = 255, tb = 255;
@@ -157,12 +202,12 @@ void DrawSpan(const Ctx& c, const Span& s) {
             if (t565 && !keyed) {
               direct = t565[idx];
             } else {
-              uint32_t tx = t->texels[idx];
+              uint32_t tx = texels[idx];
               if (keyed && (tx >> 24) == 0) keep = false;
               direct = PackRgb565((tx >> 16) & 255, (tx >> 8) & 255, tx & 255);
             }
           } else {
-            uint32_t tx = t->texels[idx];
+            uint32_t tx = texels[idx];
             if (keyed && (tx >> 24) == 0) keep = false;
             tr = (tx >> 16) & 255;
             tg = (tx >> 8) & 255;
@@ -173,8 +218,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
           int wu = static_cast<int>((U >> 8) & 255), wv = static_cast<int>((V >> 8) & 255);
           int x0 = WrapIndex(iu, tw), x1 = WrapIndex(iu + 1, tw);
           int y0 = WrapIndex(iv, th) * tw, y1 = WrapIndex(iv + 1, th) * tw;
-          uint32_t p00 = t->texels[y0 + x0], p10 = t->texels[y0 + x1], p01 = t->texels[y1 + x0],
-                   p11 = t->texels[y1 + x1];
+          uint32_t p00 = texels[y0 + x0], p10 = texels[y0 + x1], p01 = texels[y1 + x0], p11 = texels[y1 + x1];
           int ch[3];
           for (int k = 0, sh = 16; k < 3; ++k, sh -= 8) {
             int c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255, c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
@@ -192,10 +236,10 @@ void DrawSpan(const Ctx& c, const Span& s) {
             int r, g, b;
             int cr, cg, cb, ca;
             if constexpr (Flat) {
-              cr = c.cr;
-              cg = c.cg;
-              cb = c.cb;
-              ca = c.ca;
+              cr = fr;
+              cg = fg;
+              cb = fb;
+              ca = fa;
             } else {
               cr = Clamp8(cf[0]);
               cg = Clamp8(cf[1]);
@@ -238,14 +282,14 @@ void DrawSpan(const Ctx& c, const Span& s) {
                 b = Div255(db * sb);
               } else {
                 const int da = 255;
-                r = std::min(255, Div255(sr * Factor(c.sf, sr, sa, dr, da) + dr * Factor(c.df, sr, sa, dr, da)));
-                g = std::min(255, Div255(sg * Factor(c.sf, sg, sa, dg, da) + dg * Factor(c.df, sg, sa, dg, da)));
-                b = std::min(255, Div255(sb * Factor(c.sf, sb, sa, db, da) + db * Factor(c.df, sb, sa, db, da)));
+                r = std::min(255, Div255Wide(sr * Factor(c.sf, sr, sa, dr, da) + dr * Factor(c.df, sr, sa, dr, da)));
+                g = std::min(255, Div255Wide(sg * Factor(c.sf, sg, sa, dg, da) + dg * Factor(c.df, sg, sa, dg, da)));
+                b = std::min(255, Div255Wide(sb * Factor(c.sf, sb, sa, db, da) + db * Factor(c.df, sb, sa, db, da)));
               }
             }
             if (write) *out = PackRgb565(r, g, b);
           }
-          if (c.zWrite && zp) *zp = zi;
+          if (zWrite) *zp = zi;
         }
       }
       if (zp) ++zp;
