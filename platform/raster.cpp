@@ -19,7 +19,7 @@ struct Span {
   uint16_t* depth;
   int count;
   float at[kAttrs];
-  float dx[kAttrs];
+  const float* dx;  // per-pixel steps, shared by the triangle's rows
 };
 
 struct Ctx {
@@ -414,10 +414,10 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
     s.count = x1 - x0;
+    s.dx = dx;
     float ox = static_cast<float>(x0 - double(a.x)), oy = static_cast<float>(fy - a.y);
     for (int k = 0; k < kAttrs; ++k) {
       s.at[k] = fa[k] + dx[k] * ox + dy[k] * oy;
-      s.dx[k] = dx[k];
     }
     fn(ctx, s);
     if (extent) {
