@@ -27,6 +27,7 @@ struct Ctx {
   bool perspective, zTest, zWrite;
   BlendFactor sf, df;
   int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
+  const uint8_t* lut;  // for a flat colour: 3 x 256 texel channel values modulated by it, or null
 };
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
@@ -82,6 +83,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
   const bool depthWork = zTest || zWrite;
   const int fr = c.cr, fg = c.cg, fb = c.cb, fa = c.ca;
   const bool perspective = c.perspective;
+  const uint8_t* lut = c.lut;
   int64_t z = 0, dz = 0;
   if (depthWork) {
     z = static_cast<int64_t>(static_cast<double>(s.at[kZ]) * 65535.0 * 65536.0 + 32768.0);
@@ -159,9 +161,16 @@ void DrawSpan(const Ctx& c, const Span& s) {
               out[i] = t565[idx];
             } else {
               const uint32_t tx = texels[idx];
-              const int sr = Div255(static_cast<int>((tx >> 16) & 255) * fr);
-              const int sg = Div255(static_cast<int>((tx >> 8) & 255) * fg);
-              const int sb = Div255(static_cast<int>(tx & 255) * fb);
+              int sr, sg, sb;
+              if (lut) {
+                sr = lut[(tx >> 16) & 255];
+                sg = lut[256 + ((tx >> 8) & 255)];
+                sb = lut[512 + (tx & 255)];
+              } else {
+                sr = Div255(static_cast<int>((tx >> 16) & 255) * fr);
+                sg = Div255(static_cast<int>((tx >> 8) & 255) * fg);
+                sb = Div255(static_cast<int>(tx & 255) * fb);
+              }
               if (sr | sg | sb) {
                 const uint32_t d = Expand565(out[i]);
                 out[i] = PackRgb565(std::min(255, sr + static_cast<int>((d >> 16) & 255)),
@@ -388,7 +397,17 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
               a.a == c.a;
   Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst,
-          ch(a.r), ch(a.g), ch(a.b), ch(a.a)};
+          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr};
+  // Large flat-coloured blended triangles modulate through a table.
+  uint8_t lut[768];
+  if (flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
+    for (int i = 0; i < 256; ++i) {
+      lut[i] = static_cast<uint8_t>(Div255(i * ctx.cr));
+      lut[256 + i] = static_cast<uint8_t>(Div255(i * ctx.cg));
+      lut[512 + i] = static_cast<uint8_t>(Div255(i * ctx.cb));
+    }
+    ctx.lut = lut;
+  }
   bool white = flat && ctx.cr == 255 && ctx.cg == 255 && ctx.cb == 255 && tex;
   SpanFn fn = tm == kNoTex    ? PickColour<kNoTex>(m, flat, false)
               : tm == kLinear ? PickColour<kLinear>(m, flat, white)
