@@ -16,3 +16,8 @@ plat::Font* CreateTextFont() {
   gTextFont = plat::CreateFont(spec);
   return gTextFont;
 }
+
+void DeleteTextFont() {
+  if (gTextFont) plat::DeleteFont(gTextFont);
+  gTextFont = nullptr;
+}

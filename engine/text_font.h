@@ -6,3 +6,5 @@ extern plat::Font* gTextFont;  // null until created
 
 // Creates the font from the screen size (cell height = width / 40) into gTextFont.
 plat::Font* CreateTextFont();
+// Deletes gTextFont if it exists.
+void DeleteTextFont();

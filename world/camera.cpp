@@ -1,3 +1,4 @@
 #include "world/camera.h"
 
+CameraState gCamera{};
 int32_t gFirstPersonView = 0;

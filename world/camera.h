@@ -2,5 +2,14 @@
 #pragma once
 #include <cstdint>
 
+struct CameraState {
+  float position[3];
+  float previousPosition[3];
+  float followDistance;
+  float minHeight;
+  float groundPoint[3];
+};
+
+extern CameraState gCamera;
 // F3 toggle: first-person view with tank steering.
 extern int32_t gFirstPersonView;

@@ -4,8 +4,19 @@
 
 #include "combat/actor.h"
 #include "engine/entry.h"
+#include "engine/frame_rate.h"
+#include "engine/hud.h"
+#include "engine/music.h"
 #include "engine/pad.h"
+#include "engine/scene_root.h"
+#include "engine/sound.h"
 #include "platform/clock.h"
+#include "platform/rm_frame.h"
+#include "platform/rm_viewport.h"
+#include "scenes/combo.h"
+#include "scenes/save_records.h"
+#include "scenes/title.h"
+#include "world/render.h"
 
 double gNextTickTime = 0.0;
 double gTickLag = 0.0;
@@ -16,9 +27,54 @@ namespace {
 constexpr float kViewFieldRest = 0.8f;
 constexpr float kViewFieldEase = 0.025f;
 
+constexpr int kSoundComboCycle = 9;
+constexpr int kMusicPractice = 12;
+constexpr int kFadeStep = 4;
+
 void EaseViewField() {
   gViewField += kViewFieldEase;
   if (gViewField > kViewFieldRest) gViewField = kViewFieldRest;
+  if (gViewport) gViewport->SetField(gViewField);
+}
+
+// The sub-state step; false when it ends the tick.
+bool RunSubState(Actor& player) {
+  switch (gGameSubState) {
+    case kSubStatePlay:
+      if (player.state == kStateIdle && (player.input[0] & kPadC)) {
+        gGameSubState = kSubStateRingMenu;
+        return false;
+      }
+      if (gTitleMenuChoice == 1 && player.state == kStateIdle && (player.input[0] & kPadS)) {
+        gComboMenuState = 0;
+        gGameSubState = kSubStateComboMenu;
+        return false;
+      }
+      return true;
+    case kSubStateFadeOut:
+      if (StepScreenFade(1, kFadeStep) == 100) {
+        if (player.hp < 1) {
+          gSceneId = kSceneGameOver;
+        } else if (gTitleMenuChoice == 1) {
+          StopMusic(kMusicPractice);
+          gSceneId = kSceneTitle;
+        } else {
+          gGameSubState = kSubStateFadeIn;
+          gNextTickTime = static_cast<double>(plat::TimeGetTime());
+        }
+      }
+      return false;
+    case kSubStateFadeIn: {
+      const int r = StepScreenFade(0, kFadeStep);
+      if (r == 100) {
+        gGameSubState = kSubStatePlay;
+        return true;
+      }
+      return r == 50;
+    }
+    default:
+      return true;
+  }
 }
 }  // namespace
 
@@ -31,24 +87,23 @@ bool GameSceneFrame() {
     PollInput();
     GameTick();
     EaseViewField();
+    if (gSceneRoot) gSceneRoot->Move(1.0f);
     gNextTickTime += kTickPeriodMs;
   } while (gTickLag >= kTickPeriodMs);
+  RenderGameScene();
+  MeasureFrameRate();
   return true;
 }
 
 bool GameTick() {
   if (gSceneId != kSceneGame) return true;
   Actor& player = gActors[0];
-  switch (gGameSubState) {
-    case kSubStatePlay:
-      if (player.state == kStateIdle && (player.input[0] & kPadC)) {
-        gGameSubState = kSubStateRingMenu;
-        return true;
-      }
-      break;
-    default:
-      break;
+  if (gTitleMenuChoice == 0 && PadNewlyPressed(kPadS)) {
+    PlaySound(kSoundComboCycle);
+    gSelectedCombo = (gSelectedCombo + 1) % 3;
+    gPlayerStatus.selectedCombo = gSelectedCombo;
   }
+  if (!RunSubState(player)) return true;
   for (int slot = 0; slot < kActorCount; ++slot) {
     if (!gActors[slot].active) continue;
     CountDownInvulnerability(slot);
@@ -58,6 +113,16 @@ bool GameTick() {
 }
 
 void SyncActorPhysics() {
+  for (Actor& a : gActors) {
+    if (!a.active) continue;
+    for (int k = 0; k < 3; ++k) a.previousPosition[k] = a.position[k];
+    plat::Vec3 v;
+    if (a.bodyFrame && a.bodyFrame->GetPosition(gSceneRoot, &v)) {
+      a.position[0] = v.x;
+      a.position[1] = v.y;
+      a.position[2] = v.z;
+    }
+  }
   SeparateActors();
 }
 

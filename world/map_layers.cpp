@@ -8,3 +8,4 @@ plat::MeshBuilder* gActorCollisionMesh = nullptr;
 plat::MeshBuilder* gCameraCollisionMesh = nullptr;
 std::array<plat::Frame*, 2> gLightmapFrames{};
 std::array<plat::MeshBuilder*, 2> gLightmapMeshes{};
+plat::MeshBuilder* gCompassMesh = nullptr;

@@ -12,3 +12,4 @@ extern plat::MeshBuilder* gActorCollisionMesh;   // never shown
 extern plat::MeshBuilder* gCameraCollisionMesh;  // never shown
 extern std::array<plat::Frame*, 2> gLightmapFrames;        // children of gWorldFrame
 extern std::array<plat::MeshBuilder*, 2> gLightmapMeshes;  // on gLightmapFrames
+extern plat::MeshBuilder* gCompassMesh;                   // on gMiniMapFrame

@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include <vector>
+
 #include "combat/actor.h"
+#include "engine/hud.h"
+#include "engine/pad.h"
+#include "scenes/combo.h"
+#include "scenes/save_records.h"
+#include "scenes/title.h"
 #include "engine/entry.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -14,24 +21,22 @@ class GameScenePacing : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::SetClockHooks({[this] { return now_; }, [this](uint32_t ms) { now_ += ms; }});
-    plat::SetKeyboardSampleHook([this](uint64_t) { ++ticks_; });
     gSceneId = kSceneGame;
     gGameSubState = kSubStatePlay;
     gActors = {};
     gViewField = 0.0f;
+    // Each tick counts the invulnerability of an active actor down by one.
+    gActors[3].active = 1;
+    gActors[3].invulnerableTicks = 1 << 30;
   }
-  void TearDown() override {
-    plat::SetClockHooks({});
-    plat::SetKeyboardSampleHook({});
-  }
+  void TearDown() override { plat::SetClockHooks({}); }
   int Frame(uint32_t at) {
     now_ = at;
-    ticks_ = 0;
+    const int before = gActors[3].invulnerableTicks;
     EXPECT_TRUE(GameSceneFrame());
-    return ticks_;
+    return before - gActors[3].invulnerableTicks;
   }
   uint32_t now_ = 0;
-  int ticks_ = 0;
 };
 
 TEST_F(GameScenePacing, FixedTicksWithCatchUp) {
@@ -67,14 +72,11 @@ TEST_F(GameScenePacing, ViewFieldOpensToItsRest) {
 
 TEST_F(GameScenePacing, NoTickLogicOutsideTheGameScene) {
   gSceneId = kSceneTitle;
-  gActors[0].active = 1;
-  gActors[0].invulnerableTicks = 5;
   gNextTickTime = 0.0;
-  EXPECT_EQ(Frame(40), 2);  // the pad is still polled
-  EXPECT_EQ(gActors[0].invulnerableTicks, 5);
+  EXPECT_EQ(Frame(40), 0);
+  EXPECT_FLOAT_EQ(gViewField, 2 * 0.025f) << "the passes still ease the view field";
   gSceneId = kSceneGame;
-  Frame(60);
-  EXPECT_EQ(gActors[0].invulnerableTicks, 4);
+  EXPECT_EQ(Frame(60), 1);
 }
 
 TEST(SeparateActors, EachOfAnOverlappingPairMovesByTheWholeOverlap) {
@@ -108,6 +110,112 @@ TEST(SeparateActors, WorksInThreeDimensions) {
   EXPECT_FLOAT_EQ(gActors[0].position[1], -0.2f);
   EXPECT_FLOAT_EQ(gActors[1].position[1], 0.8f);
   EXPECT_EQ(gActors[0].position[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class GameTickSteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSceneId = kSceneGame;
+    gActors = {};
+    gActors[0].active = 1;
+    gActors[0].hp = 100;
+    gActors[0].invulnerableTicks = 1 << 30;
+    gTitleMenuChoice = 0;
+    gSelectedCombo = 0;
+    gPlayerStatus = {};
+    gFadeActive = 0;
+  }
+  // Runs one tick with this pad word; true when the tick reached the actor states.
+  bool Tick(uint32_t pad = 0) {
+    gActors[0].input[1] = gActors[0].input[0];
+    gActors[0].input[0] = pad;
+    const int before = gActors[0].invulnerableTicks;
+    GameTick();
+    return gActors[0].invulnerableTicks != before;
+  }
+};
+
+TEST_F(GameTickSteps, FadeInLetsTheWorldRunOnlyAtHalfWayAndAtTheEnd) {
+  gGameSubState = kSubStateFadeIn;
+  std::vector<int> ran;
+  int ticks = 0;
+  while (gGameSubState == kSubStateFadeIn && ticks < 1000) {
+    ++ticks;
+    if (Tick()) ran.push_back(ticks);
+  }
+  EXPECT_EQ(ticks, 65);
+  EXPECT_EQ(ran, (std::vector<int>{32, 65}));
+  EXPECT_EQ(gGameSubState, kSubStatePlay);
+}
+
+TEST_F(GameTickSteps, FadeOutEndsEveryTickThenChangesRoomOrScene) {
+  struct Case {
+    int hp, menuChoice;
+    int32_t wantScene, wantSubState;
+  } cases[] = {
+      {100, 0, kSceneGame, kSubStateFadeIn},
+      {0, 0, kSceneGameOver, kSubStateFadeOut},
+      {100, 1, kSceneTitle, kSubStateFadeOut},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    gActors[0].hp = c.hp;
+    gTitleMenuChoice = c.menuChoice;
+    gGameSubState = kSubStateFadeOut;
+    int ticks = 0;
+    while (gSceneId == kSceneGame && gGameSubState == kSubStateFadeOut && ticks < 1000) {
+      ++ticks;
+      EXPECT_FALSE(Tick()) << "tick " << ticks;
+    }
+    EXPECT_EQ(ticks, 65) << "hp " << c.hp << " choice " << c.menuChoice;
+    EXPECT_EQ(gSceneId, c.wantScene);
+    EXPECT_EQ(gGameSubState, c.wantSubState);
+  }
+}
+
+TEST_F(GameTickSteps, MenusOpenFromIdleAndEndTheTick) {
+  gGameSubState = kSubStatePlay;
+  EXPECT_FALSE(Tick(kPadC));
+  EXPECT_EQ(gGameSubState, kSubStateRingMenu);
+
+  gGameSubState = kSubStatePlay;
+  gTitleMenuChoice = 1;
+  EXPECT_FALSE(Tick(kPadC | kPadS));  // C wins
+  EXPECT_EQ(gGameSubState, kSubStateRingMenu);
+
+  gGameSubState = kSubStatePlay;
+  gComboMenuState = 3;
+  EXPECT_FALSE(Tick(kPadS));
+  EXPECT_EQ(gGameSubState, kSubStateComboMenu);
+  EXPECT_EQ(gComboMenuState, 0);
+
+  gGameSubState = kSubStatePlay;
+  gActors[0].state = kStateMotion;  // not idle: no menu
+  EXPECT_TRUE(Tick(kPadC));
+  EXPECT_EQ(gGameSubState, kSubStatePlay);
+}
+
+TEST_F(GameTickSteps, SCyclesTheRecordedComboInTheNormalGameOnly) {
+  gGameSubState = kSubStateRingMenu;  // in every sub-state
+  Tick(kPadS);
+  EXPECT_EQ(gSelectedCombo, 1);
+  EXPECT_EQ(gPlayerStatus.selectedCombo, 1);
+  Tick(kPadS);  // held: no new press
+  EXPECT_EQ(gSelectedCombo, 1);
+  Tick(0);
+  Tick(kPadS);
+  Tick(0);
+  Tick(kPadS);
+  EXPECT_EQ(gSelectedCombo, 0);
+
+  gTitleMenuChoice = 1;
+  Tick(0);
+  Tick(kPadS);
+  EXPECT_EQ(gSelectedCombo, 0);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// Recorded combos and the combo menu's state.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct ComboRecord {
+  uint8_t name[20];  // CP932 bytes
+  uint32_t words[600];
+};
+static_assert(sizeof(ComboRecord) == 2420);
+
+extern std::array<ComboRecord, 3> gComboRecords;
+extern int32_t gSelectedCombo;
+extern int32_t gComboRecordState;
+extern int32_t gComboPlayRequest;
+extern int32_t gComboMenuState;

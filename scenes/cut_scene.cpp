@@ -1,0 +1,4 @@
+#include "scenes/cut_scene.h"
+
+plat::Frame* gCutSceneFrame = nullptr;
+plat::AnimationSet* gCutSceneAnimSet = nullptr;

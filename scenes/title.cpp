@@ -1,0 +1,3 @@
+#include "scenes/title.h"
+
+int32_t gTitleMenuChoice = 0;

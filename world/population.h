@@ -1,0 +1,6 @@
+// Room population.
+#pragma once
+#include <cstdint>
+
+extern int32_t gDefeatedCount;
+extern int32_t gPracticeEnemyKind;

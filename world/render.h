@@ -1,0 +1,6 @@
+// The in-game render.
+#pragma once
+
+// Draws the game scene into the back buffer and presents it; nothing unless the game
+// scene is current.
+void RenderGameScene();

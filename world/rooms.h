@@ -1,0 +1,16 @@
+// The castle's rooms: per-room records and the player's cell on the room grid.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct RoomRecord {
+  uint8_t cutoutFlag;
+  int32_t leaveCount;
+  int32_t itemTaken[2];
+  int32_t eventState;
+};
+
+constexpr int kRoomRecordCount = 50;  // index = room number; row 0 belongs to no room
+extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
+extern int32_t gCurrentCell;
+extern int32_t gPreviousCell;
