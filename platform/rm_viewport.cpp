@@ -127,7 +127,7 @@ bool Viewport::Render(Frame* root) {
 void Viewport::Visit(Frame* f, const Mat4& parentWorld) {
   Mat4 world = f->GetLocalMatrix() * parentWorld;
   for (Visual* v : f->GetVisuals()) {
-    if (v->VisualKind() == Visual::Kind::Mesh && visuals_.empty()) {
+    if (v->VisualKind() == Visual::Kind::Mesh && (visuals_.empty() || !device_->scene.meshesInheritVisualState)) {
       DrawMesh(static_cast<const Mesh*>(v), world, false);
     } else {
       v->AddRef();

@@ -35,7 +35,8 @@ class Viewport : public Object {
   // (each with its frame's world matrix on the device), then translucent faces back to front.
   // Meshes that come after a user visual in traversal order are drawn in the user-visual
   // pass at their place, with the blend and depth-write states the visuals left on the
-  // device (the shared device state of the original renderer).
+  // device, as on a renderer whose meshes and visuals share one device state
+  // (SceneSettings::meshesInheritVisualState).
   bool Render(Frame* root);
   bool ForceUpdate(int, int, int, int) { return true; }
   // World point to screen (x, y in pixels, z 0..1, rhw); false when not in front of the camera.
