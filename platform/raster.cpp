@@ -68,6 +68,15 @@ inline int Factor(BlendFactor f, int s, int sa, int d, int da) {
   return 0;
 }
 
+// v scaled to fixed point, clamped first so that neither the conversion nor a few thousand
+// steps of it can overflow (only garbage input reaches the limits).
+inline int64_t ToFixed(double v, double scale) {
+  double f = v * scale;
+  const double lim = 1e14;
+  f = f < -lim ? -lim : (f > lim ? lim : f);
+  return static_cast<int64_t>(f);
+}
+
 inline int Clamp8(int64_t fixed16) {
   int64_t v = fixed16 >> 16;
   return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v));
@@ -113,14 +122,14 @@ void DrawSpan(const Ctx& c, const Span& s) {
   const uint8_t* lut = c.lut;
   int64_t z = 0, dz = 0;
   if (depthWork) {
-    z = static_cast<int64_t>(static_cast<double>(s.at[kZ]) * 65535.0 * 65536.0 + 32768.0);
-    dz = static_cast<int64_t>(static_cast<double>(s.dx[kZ]) * 65535.0 * 65536.0);
+    z = ToFixed(s.at[kZ], 65535.0 * 65536.0) + 32768;
+    dz = ToFixed(s.dx[kZ], 65535.0 * 65536.0);
   }
   int64_t cf[4] = {0, 0, 0, 0}, dcf[4] = {0, 0, 0, 0};
   if constexpr (!Flat) {
     for (int k = 0; k < 4; ++k) {
-      cf[k] = static_cast<int64_t>(static_cast<double>(s.at[kR + k]) * 65536.0 + 32768.0);
-      dcf[k] = static_cast<int64_t>(static_cast<double>(s.dx[kR + k]) * 65536.0);
+      cf[k] = ToFixed(s.at[kR + k], 65536.0) + 32768;
+      dcf[k] = ToFixed(s.dx[kR + k], 65536.0);
     }
   }
   const TextureData* t = c.tex;
@@ -444,8 +453,8 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
     double xl = v[0]->x + (fy - v[0]->y) * sLong;
     double xs = fy < v[1]->y ? v[0]->x + (fy - v[0]->y) * sTop : v[1]->x + (fy - v[1]->y) * sBottom;
     if (xs < xl) std::swap(xs, xl);
-    int x0 = FastCeil(std::max(xl, double(t.clipX0)));
-    int x1 = FastCeil(std::min(xs, double(t.clipX1)));
+    int x0 = FastCeil(std::clamp(xl, double(t.clipX0), double(t.clipX1)));
+    int x1 = FastCeil(std::clamp(xs, double(t.clipX0), double(t.clipX1)));
     x0 = std::max(x0, t.clipX0);
     x1 = std::min(x1, t.clipX1);
     if (x0 >= x1) continue;

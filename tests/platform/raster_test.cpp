@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/im_draw.h"
@@ -226,4 +228,57 @@ TEST(Raster, ProjectionMapsFieldToTheEdges) {
   }
   EXPECT_FALSE(s.vp->SetFront(0.0f));
   EXPECT_EQ(s.vp->GetFront(), 1.0f);
+}
+
+// Random triangles with extreme, tiny and non-finite values never write outside the clip
+// rectangle (a guard band of the buffer stays untouched) and never fault.
+TEST(Raster, ExtremeTrianglesStayInsideTheClip) {
+  constexpr int W = 48, H = 40;
+  std::vector<uint16_t> color(W * H, 0x1111), depth(W * H, 0xFFFF);
+  RenderTarget t{color.data(), W, depth.data(), W, W, H, 8, 6, 40, 34};
+  uint16_t px[6] = {0xFFFF, 0x1234, 0, 0xF800, 0x07E0, 0x001F};
+  Texture* tex = Texture::Create(3, 2, px, 6, false, 0);
+  Texture* keyed = Texture::Create(3, 2, px, 6, true, 0x1234);
+  uint32_t seed = 12345;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  const float specials[] = {0.0f, -0.0f, 1e-30f, 1e30f, -1e30f, 3e9f, -3e9f, 1e7f, 0.5f, 47.9999f, 8.0f, 34.0f};
+  auto value = [&](float scale) {
+    uint32_t r = rnd();
+    if (r % 7 == 0) return specials[r % 12];
+    if (r % 31 == 0) return std::numeric_limits<float>::quiet_NaN();
+    if (r % 37 == 0) return std::numeric_limits<float>::infinity();
+    return (static_cast<float>(rnd()) / 65535.0f * 2.0f - 0.5f) * scale;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    RasterState st;
+    st.zTest = rnd() & 1;
+    st.zWrite = rnd() & 1;
+    st.blend = rnd() & 1;
+    st.src = static_cast<BlendFactor>(rnd() % 10);
+    st.dst = static_cast<BlendFactor>(rnd() % 10);
+    int k = rnd() % 3;
+    st.texture = k == 0 ? nullptr : (k == 1 ? &tex->Data() : &keyed->Data());
+    st.linear = rnd() & 1;
+    st.perspective = rnd() & 1;
+    RasterVertex v[3];
+    for (RasterVertex& p : v)
+      p = {value(60), value(50), value(1.5f), value(2), value(300), value(300), value(300), value(300), value(20),
+           value(20)};
+    DrawExtent e;
+    DrawTriangle(t, st, v[0], v[1], v[2], &e);
+  }
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      bool inside = x >= 8 && x < 40 && y >= 6 && y < 34;
+      if (!inside) {
+        ASSERT_EQ(color[y * W + x], 0x1111) << x << "," << y;
+        ASSERT_EQ(depth[y * W + x], 0xFFFF) << x << "," << y;
+      }
+    }
+  EXPECT_GT(std::count_if(color.begin(), color.end(), [](uint16_t c) { return c != 0x1111; }), 100);
+  tex->Release();
+  keyed->Release();
 }
