@@ -72,6 +72,9 @@ struct SceneSettings {
   bool linearTextures = false;
   bool blendedTransparency = true;
   bool sortedTransparency = true;
+  // Meshes met after a user visual draw at their place among the visuals with the blend and
+  // depth-write states the visuals left; off: every mesh draws in the opaque pass.
+  bool meshesInheritVisualState = true;
 };
 
 class ImDevice {

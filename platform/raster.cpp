@@ -19,7 +19,7 @@ struct Span {
   uint16_t* depth;
   int count;
   float at[kAttrs];
-  float dx[kAttrs];
+  const float* dx;  // per-pixel steps, shared by the triangle's rows
 };
 
 struct Ctx {
@@ -27,6 +27,7 @@ struct Ctx {
   bool perspective, zTest, zWrite;
   BlendFactor sf, df;
   int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
+  const uint8_t* lut;  // for a flat colour: 3 x 256 texel channel values modulated by it, or null
 };
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
@@ -72,6 +73,33 @@ inline int Clamp8(int64_t fixed16) {
   return v < 0 ? 0 : (v > 255 ? 255 : static_cast<int>(v));
 }
 
+// Bilinear sample at 16.16 texel coordinates (already shifted by half a texel); the four
+// weights sum to exactly 256, so a uniform texture samples to itself.
+template <bool Pow2>
+inline uint32_t Bilinear(const uint32_t* texels, int tw, int th, int64_t U, int64_t V) {
+  const int iu = static_cast<int>(U >> 16), iv = static_cast<int>(V >> 16);
+  const uint32_t a = static_cast<uint32_t>((U >> 8) & 255), b = static_cast<uint32_t>((V >> 8) & 255);
+  int x0, x1, y0, y1;
+  if constexpr (Pow2) {
+    x0 = iu & (tw - 1);
+    x1 = (iu + 1) & (tw - 1);
+    y0 = (iv & (th - 1)) * tw;
+    y1 = ((iv + 1) & (th - 1)) * tw;
+  } else {
+    x0 = WrapIndex(iu, tw);
+    x1 = WrapIndex(iu + 1, tw);
+    y0 = WrapIndex(iv, th) * tw;
+    y1 = WrapIndex(iv + 1, th) * tw;
+  }
+  const uint32_t p00 = texels[y0 + x0], p10 = texels[y0 + x1], p01 = texels[y1 + x0], p11 = texels[y1 + x1];
+  const uint32_t w11 = (a * b + 128) >> 8, w10 = a - w11, w01 = b - w11, w00 = 256 - a - b + w11;
+  const uint32_t rb = (((p00 & 0xFF00FFu) * w00 + (p10 & 0xFF00FFu) * w10 + (p01 & 0xFF00FFu) * w01 +
+                        (p11 & 0xFF00FFu) * w11 + 0x800080u) >> 8) & 0xFF00FFu;
+  const uint32_t g = (((p00 & 0xFF00u) * w00 + (p10 & 0xFF00u) * w10 + (p01 & 0xFF00u) * w01 + (p11 & 0xFF00u) * w11 +
+                       0x8000u) >> 8) & 0xFF00u;
+  return 0xFF000000u | rb | g;
+}
+
 constexpr int kBlock = 16;  // texture coordinates are exact every kBlock pixels, affine between
 
 // One row of a triangle. Flat: the colour is c.cr..c.ca; White: flat and 255,255,255.
@@ -82,6 +110,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
   const bool depthWork = zTest || zWrite;
   const int fr = c.cr, fg = c.cg, fb = c.cb, fa = c.ca;
   const bool perspective = c.perspective;
+  const uint8_t* lut = c.lut;
   int64_t z = 0, dz = 0;
   if (depthWork) {
     z = static_cast<int64_t>(static_cast<double>(s.at[kZ]) * 65535.0 * 65536.0 + 32768.0);
@@ -146,22 +175,32 @@ void DrawSpan(const Ctx& c, const Span& s) {
     }
     // Fast rows: nearest sampling of a power-of-two texture without key, flat colour, depth
     // tested, depth inside the buffer's range over the block.
-    if constexpr (TM == kNearest && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
+    if constexpr (TM != kNoTex && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
       const int64_t zLast = z + dz * (len - 1);
-      if (pow2 && !keyed && zTest && (M == Mode::Add || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
+      if (pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
           (zLast >> 16) <= 65535) {
         const int mu = tw - 1, mv = th - 1;
         for (int i = 0; i < len; ++i) {
           const uint16_t zi = static_cast<uint16_t>(z >> 16);
           if (zi <= zp[i]) {
             const int idx = (static_cast<int>(V >> 16) & mv) * tw + (static_cast<int>(U >> 16) & mu);
-            if constexpr (M == Mode::Opaque) {
+            if constexpr (M == Mode::Opaque && TM == kNearest) {
               out[i] = t565[idx];
+            } else if constexpr (M == Mode::Opaque) {
+              const uint32_t tx = Bilinear<true>(texels, tw, th, U, V);
+              out[i] = PackRgb565((tx >> 16) & 255, (tx >> 8) & 255, tx & 255);
             } else {
-              const uint32_t tx = texels[idx];
-              const int sr = Div255(static_cast<int>((tx >> 16) & 255) * fr);
-              const int sg = Div255(static_cast<int>((tx >> 8) & 255) * fg);
-              const int sb = Div255(static_cast<int>(tx & 255) * fb);
+              const uint32_t tx = TM == kLinear ? Bilinear<true>(texels, tw, th, U, V) : texels[idx];
+              int sr, sg, sb;
+              if (lut) {
+                sr = lut[(tx >> 16) & 255];
+                sg = lut[256 + ((tx >> 8) & 255)];
+                sb = lut[512 + (tx & 255)];
+              } else {
+                sr = Div255(static_cast<int>((tx >> 16) & 255) * fr);
+                sg = Div255(static_cast<int>((tx >> 8) & 255) * fg);
+                sb = Div255(static_cast<int>(tx & 255) * fb);
+              }
               if (sr | sg | sb) {
                 const uint32_t d = Expand565(out[i]);
                 out[i] = PackRgb565(std::min(255, sr + static_cast<int>((d >> 16) & 255)),
@@ -214,20 +253,10 @@ void DrawSpan(const Ctx& c, const Span& s) {
             tb = tx & 255;
           }
         } else if constexpr (TM == kLinear) {
-          int iu = static_cast<int>(U >> 16), iv = static_cast<int>(V >> 16);
-          int wu = static_cast<int>((U >> 8) & 255), wv = static_cast<int>((V >> 8) & 255);
-          int x0 = WrapIndex(iu, tw), x1 = WrapIndex(iu + 1, tw);
-          int y0 = WrapIndex(iv, th) * tw, y1 = WrapIndex(iv + 1, th) * tw;
-          uint32_t p00 = texels[y0 + x0], p10 = texels[y0 + x1], p01 = texels[y1 + x0], p11 = texels[y1 + x1];
-          int ch[3];
-          for (int k = 0, sh = 16; k < 3; ++k, sh -= 8) {
-            int c00 = (p00 >> sh) & 255, c10 = (p10 >> sh) & 255, c01 = (p01 >> sh) & 255, c11 = (p11 >> sh) & 255;
-            int top = c00 * (256 - wu) + c10 * wu, bot = c01 * (256 - wu) + c11 * wu;
-            ch[k] = (top * (256 - wv) + bot * wv + 32768) >> 16;
-          }
-          tr = ch[0];
-          tg = ch[1];
-          tb = ch[2];
+          const uint32_t tx = pow2 ? Bilinear<true>(texels, tw, th, U, V) : Bilinear<false>(texels, tw, th, U, V);
+          tr = (tx >> 16) & 255;
+          tg = (tx >> 8) & 255;
+          tb = tx & 255;
         }
         if (keep) {
           if constexpr (White && M == Mode::Opaque && TM == kNearest) {
@@ -388,7 +417,17 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
               a.a == c.a;
   Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst,
-          ch(a.r), ch(a.g), ch(a.b), ch(a.a)};
+          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr};
+  // Large flat-coloured blended triangles modulate through a table.
+  uint8_t lut[768];
+  if (flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
+    for (int i = 0; i < 256; ++i) {
+      lut[i] = static_cast<uint8_t>(Div255(i * ctx.cr));
+      lut[256 + i] = static_cast<uint8_t>(Div255(i * ctx.cg));
+      lut[512 + i] = static_cast<uint8_t>(Div255(i * ctx.cb));
+    }
+    ctx.lut = lut;
+  }
   bool white = flat && ctx.cr == 255 && ctx.cg == 255 && ctx.cb == 255 && tex;
   SpanFn fn = tm == kNoTex    ? PickColour<kNoTex>(m, flat, false)
               : tm == kLinear ? PickColour<kLinear>(m, flat, white)
@@ -414,10 +453,10 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
     s.count = x1 - x0;
+    s.dx = dx;
     float ox = static_cast<float>(x0 - double(a.x)), oy = static_cast<float>(fy - a.y);
     for (int k = 0; k < kAttrs; ++k) {
       s.at[k] = fa[k] + dx[k] * ox + dy[k] * oy;
-      s.dx[k] = dx[k];
     }
     fn(ctx, s);
     if (extent) {

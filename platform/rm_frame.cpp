@@ -130,9 +130,15 @@ Vec3 RefVectorToWorld(const Frame* ref, Vec3 v) {
 }  // namespace
 
 bool Frame::SetPosition(Frame* ref, float x, float y, float z) {
-  Vec3 w = ref ? TransformPoint({x, y, z}, ref->WorldMatrix()) : Vec3{x, y, z};
   Vec3 p;
-  if (!ToParentPoint(parent_, w, &p)) return false;
+  if (ref && ref == parent_) {
+    p = {x, y, z};  // exact, and fine under a parent without an inverse (zero scale)
+  } else if (ref == this) {
+    p = TransformPoint({x, y, z}, local_);
+  } else {
+    Vec3 w = ref ? TransformPoint({x, y, z}, ref->WorldMatrix()) : Vec3{x, y, z};
+    if (!ToParentPoint(parent_, w, &p)) return false;
+  }
   local_.m[3][0] = p.x;
   local_.m[3][1] = p.y;
   local_.m[3][2] = p.z;
@@ -141,6 +147,10 @@ bool Frame::SetPosition(Frame* ref, float x, float y, float z) {
 
 bool Frame::GetPosition(Frame* ref, Vec3* out) const {
   if (!out) return false;
+  if (ref && ref == parent_) {
+    *out = {local_.m[3][0], local_.m[3][1], local_.m[3][2]};
+    return true;
+  }
   Mat4 w = WorldMatrix();
   Vec3 origin = {w.m[3][0], w.m[3][1], w.m[3][2]};
   if (!ref) {
@@ -154,8 +164,8 @@ bool Frame::GetPosition(Frame* ref, Vec3* out) const {
 }
 
 bool Frame::SetOrientation(Frame* ref, float dx, float dy, float dz, float ux, float uy, float uz) {
-  Vec3 d = RefVectorToWorld(ref, {dx, dy, dz});
-  Vec3 u = RefVectorToWorld(ref, {ux, uy, uz});
+  // The axes are an orthonormal basis in ref's space (so they carry ref's scale, if any).
+  Vec3 d{dx, dy, dz}, u{ux, uy, uz};
   Vec3 zAxis, yAxis;
   if (!Normalize(d, &zAxis)) return false;
   if (!Normalize(u - zAxis * Dot(u, zAxis), &yAxis)) return false;
@@ -164,11 +174,22 @@ bool Frame::SetOrientation(Frame* ref, float dx, float dy, float dz, float ux, f
   r.SetRow(0, xAxis);
   r.SetRow(1, yAxis);
   r.SetRow(2, zAxis);
-  if (parent_) {
-    Mat4 inv;
-    if (!InverseAffine(parent_->WorldMatrix(), &inv)) return false;
-    inv.m[3][0] = inv.m[3][1] = inv.m[3][2] = 0;
-    r = r * inv;
+  if (ref == this) {
+    Mat4 own = local_;
+    own.m[3][0] = own.m[3][1] = own.m[3][2] = 0;
+    r = r * own;
+  } else if (ref != parent_) {
+    if (ref) {
+      Mat4 rw = ref->WorldMatrix();
+      rw.m[3][0] = rw.m[3][1] = rw.m[3][2] = 0;
+      r = r * rw;
+    }
+    if (parent_) {
+      Mat4 inv;
+      if (!InverseAffine(parent_->WorldMatrix(), &inv)) return false;
+      inv.m[3][0] = inv.m[3][1] = inv.m[3][2] = 0;
+      r = r * inv;
+    }
   }
   for (int i = 0; i < 3; ++i) local_.SetRow(i, r.Row(i));
   return true;
@@ -199,9 +220,21 @@ bool Frame::LookAt(Frame* target, Frame* ref) {
   return SetOrientation(ref, d.x, d.y, d.z, 0, 1, 0);
 }
 
+bool Frame::RefToParentVector(Frame* ref, Vec3 v, Vec3* out) const {
+  if (ref && ref == parent_) {
+    *out = v;
+    return true;
+  }
+  if (ref == this) {
+    *out = TransformVector(v, local_);
+    return true;
+  }
+  return ToParentVector(parent_, RefVectorToWorld(ref, v), out);
+}
+
 bool Frame::SetRotation(Frame* ref, float ax, float ay, float az, float theta) {
   Vec3 a;
-  if (!ToParentVector(parent_, RefVectorToWorld(ref, {ax, ay, az}), &a)) return false;
+  if (!RefToParentVector(ref, {ax, ay, az}, &a)) return false;
   Vec3 n;
   if (!Normalize(a, &n)) {
     rotating_ = false;
@@ -216,7 +249,7 @@ bool Frame::SetRotation(Frame* ref, float ax, float ay, float az, float theta) {
 
 bool Frame::SetVelocity(Frame* ref, float x, float y, float z) {
   Vec3 v;
-  if (!ToParentVector(parent_, RefVectorToWorld(ref, {x, y, z}), &v)) return false;
+  if (!RefToParentVector(ref, {x, y, z}, &v)) return false;
   velocity_ = v;
   return true;
 }

@@ -110,7 +110,7 @@ class Frame : public Object {
  private:
   Frame() = default;
   ~Frame() override;
-  void Detach();
+  bool RefToParentVector(Frame* ref, Vec3 v, Vec3* out) const;
   void ApplyCombine(Combine c, const Mat4& m);
 
   Frame* parent_ = nullptr;

@@ -103,8 +103,13 @@ bool Viewport::Render(Frame* root) {
 
   device_->SetProjection(proj_);
   for (Pending& p : visuals_) {
+    if (p.visual->VisualKind() == Visual::Kind::Mesh) {
+      DrawMesh(static_cast<const Mesh*>(p.visual), p.world, true);
+      continue;
+    }
+    auto* uv = static_cast<UserVisual*>(p.visual);
     device_->SetWorld(p.world);
-    if (p.visual->Call(UserVisualReason::CanSee, device_, this)) p.visual->Call(UserVisualReason::Render, device_, this);
+    if (uv->Call(UserVisualReason::CanSee, device_, this)) uv->Call(UserVisualReason::Render, device_, this);
   }
   for (Pending& p : visuals_) p.visual->Release();
   visuals_.clear();
@@ -122,11 +127,11 @@ bool Viewport::Render(Frame* root) {
 void Viewport::Visit(Frame* f, const Mat4& parentWorld) {
   Mat4 world = f->GetLocalMatrix() * parentWorld;
   for (Visual* v : f->GetVisuals()) {
-    if (v->VisualKind() == Visual::Kind::Mesh) {
-      DrawMesh(static_cast<const Mesh*>(v), world);
+    if (v->VisualKind() == Visual::Kind::Mesh && (visuals_.empty() || !device_->scene.meshesInheritVisualState)) {
+      DrawMesh(static_cast<const Mesh*>(v), world, false);
     } else {
       v->AddRef();
-      visuals_.push_back({static_cast<UserVisual*>(v), world});
+      visuals_.push_back({v, world});
     }
   }
   for (Frame* c : f->GetChildren()) Visit(c, world);
@@ -136,7 +141,7 @@ namespace {
 float Clamp255(float v) { return v < 0 ? 0 : (v > 1 ? 255.0f : v * 255.0f); }
 }  // namespace
 
-void Viewport::DrawMesh(const Mesh* mesh, const Mat4& world) {
+void Viewport::DrawMesh(const Mesh* mesh, const Mat4& world, bool inheritState) {
   Mat4 wv = world * proj_.view;
   // Whole-mesh rejection by its bounding sphere against the view volume.
   Vec3 centre;
@@ -184,6 +189,13 @@ void Viewport::DrawMesh(const Mesh* mesh, const Mat4& world) {
     st.linear = scene.linearTextures;
     st.perspective = mesh->GetPerspective();
     bool translucent = a < 255 && scene.blendedTransparency;
+    if (inheritState && !translucent) {
+      st.zTest = device_->GetRenderState(RenderState::ZEnable) != 0;
+      st.zWrite = st.zTest && device_->GetRenderState(RenderState::ZWriteEnable) != 0;
+      st.blend = device_->GetRenderState(RenderState::AlphaBlendEnable) != 0;
+      st.src = static_cast<BlendFactor>(device_->GetRenderState(RenderState::SrcBlend));
+      st.dst = static_cast<BlendFactor>(device_->GetRenderState(RenderState::DestBlend));
+    }
     if (translucent) {
       st.blend = true;
       st.src = BlendFactor::SrcAlpha;

@@ -33,6 +33,10 @@ class Viewport : public Object {
   bool Clear();
   // Draws the tree: opaque faces in traversal order, then user visuals in traversal order
   // (each with its frame's world matrix on the device), then translucent faces back to front.
+  // Meshes that come after a user visual in traversal order are drawn in the user-visual
+  // pass at their place, with the blend and depth-write states the visuals left on the
+  // device, as on a renderer whose meshes and visuals share one device state
+  // (SceneSettings::meshesInheritVisualState).
   bool Render(Frame* root);
   bool ForceUpdate(int, int, int, int) { return true; }
   // World point to screen (x, y in pixels, z 0..1, rhw); false when not in front of the camera.
@@ -44,7 +48,7 @@ class Viewport : public Object {
   Viewport() = default;
   ~Viewport() override;
   void Visit(Frame* f, const Mat4& parentWorld);
-  void DrawMesh(const class Mesh* mesh, const Mat4& world);
+  void DrawMesh(const class Mesh* mesh, const Mat4& world, bool inheritState);
 
   ImDevice* device_ = nullptr;
   Frame* camera_ = nullptr;
@@ -55,7 +59,7 @@ class Viewport : public Object {
   Projection proj_;
   RenderTarget clipTarget_;
   struct Pending {
-    UserVisual* visual;
+    Visual* visual;  // a user visual, or a mesh met after one
     Mat4 world;
   };
   std::vector<Pending> visuals_;

@@ -196,3 +196,25 @@ TEST(Frame, NamedLookupPrefersNewestAndForgetsDestroyed) {
   EXPECT_EQ(plat::FindNamedObject("Frame0_test"), nullptr);
   b->Release();
 }
+
+TEST(Frame, ChildrenOfAZeroScaleFrameStayPlaceable) {
+  Scene s;
+  Frame* ring = Frame::Create(s.root);
+  Frame* holder = Frame::Create(ring);
+  ring->SetPosition(s.root, 0, 0, 2);
+  ring->AddScale(Combine::Replace, 0, 0, 0);  // closed: everything below collapses
+  ASSERT_TRUE(holder->SetPosition(ring, 0, 0, -4));
+  ASSERT_TRUE(holder->SetOrientation(ring, 0, 1, 0, 0, 0, 1));
+  Vec3 p;
+  ASSERT_TRUE(holder->GetPosition(ring, &p));
+  ExpectVec(p, 0, 0, -4);
+  ring->AddScale(Combine::Replace, 0.5f, 0.5f, 0.5f);
+  holder->GetPosition(s.root, &p);
+  ExpectVec(p, 0, 0, -2);
+  // The holder's axes carry the ring's scale: its own unit z is half a unit in the world.
+  Vec3 w;
+  holder->Transform({0, 0, 1}, &w);
+  ExpectVec(w, 0, 0.5f, -2);
+  holder->Release();
+  ring->Release();
+}

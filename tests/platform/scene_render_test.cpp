@@ -13,11 +13,14 @@ constexpr int kW = 40, kH = 30;
 constexpr uint16_t Rgb(int r5, int g6, int b5) { return uint16_t((r5 << 11) | (g6 << 5) | b5); }
 
 // A square facing the camera at depth z; clockwise as seen unless reversed.
-Mesh* Square(float z, float half, float r, float g, float b, uint32_t argb, bool reversed = false) {
+Mesh* Square(float z, float half, float r, float g, float b, uint32_t argb, bool reversed = false, float cx = 0) {
   Mesh* m = Mesh::Create();
   Material* mat = Material::Create();
   mat->SetEmissive(r, g, b);
-  FaceVertex v[4] = {{{-half, half, z}, {}, 0, 0}, {{half, half, z}, {}, 1, 0}, {{half, -half, z}, {}, 1, 1}, {{-half, -half, z}, {}, 0, 1}};
+  FaceVertex v[4] = {{{cx - half, half, z}, {}, 0, 0},
+                     {{cx + half, half, z}, {}, 1, 0},
+                     {{cx + half, -half, z}, {}, 1, 1},
+                     {{cx - half, -half, z}, {}, 0, 1}};
   if (reversed) std::swap(v[1], v[3]);
   m->AddFace(v, 4, argb, mat, nullptr);
   mat->Release();
@@ -37,6 +40,11 @@ int ProbeCallback(UserVisual*, void* arg, UserVisualReason reason, ImDevice* dev
   p->seenAtCentre = (*p->color)[(kH / 2) * kW + kW / 2];
   const Mat4& w = dev->GetWorld();
   p->seenWorldOrigin = {w.m[3][0], w.m[3][1], w.m[3][2]};
+  // Leaves additive blending without depth writes on the device, as an effect strip does.
+  dev->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  dev->SetRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::One));
+  dev->SetRenderState(RenderState::DestBlend, uint32_t(BlendFactor::One));
+  dev->SetRenderState(RenderState::ZWriteEnable, 0);
   return kResultOk;
 }
 }  // namespace
@@ -50,13 +58,6 @@ TEST(SceneRender, OrderCullingAndSortedTransparency) {
   Viewport* vp = Viewport::Create(&dev, camera, 0, 0, kW, kH);
   vp->SetField(0.8f);
 
-  Probe probe{&color, 0, {}, 0};
-  Frame* fx = Frame::Create(root);  // first in traversal order
-  fx->SetPosition(root, 0, 0, 20);
-  UserVisual* uv = UserVisual::Create(ProbeCallback, &probe);
-  fx->AddVisual(uv);
-  uv->Release();
-
   Frame* world = Frame::Create(root);
   Mesh* green = Square(3, 1, 0, 1, 0, 0x80FFFFFF);
   Mesh* blue = Square(4, 1, 0, 0, 1, 0x80FFFFFF);
@@ -67,11 +68,26 @@ TEST(SceneRender, OrderCullingAndSortedTransparency) {
     m->Release();
   }
 
+  Probe probe{&color, 0, {}, 0};
+  Frame* fx = Frame::Create(root);
+  fx->SetPosition(root, 0, 0, 20);  // behind the red square: depth writes of the mesh do not matter
+  UserVisual* uv = UserVisual::Create(ProbeCallback, &probe);
+  fx->AddVisual(uv);
+  uv->Release();
+
+  // A mesh after the visual in traversal order is drawn after it, with the state it left.
+  Frame* late = Frame::Create(root);
+  Mesh* dim = Square(2, 0.2f, 0, 0, 0.5f, 0xFFFFFFFF, false, -0.88f);
+  late->AddVisual(dim);
+  dim->Release();
+
   ASSERT_TRUE(vp->Clear());
   for (uint16_t z : depth) ASSERT_EQ(z, 0xFFFF);
   ASSERT_TRUE(vp->Render(root));
   EXPECT_EQ(probe.renders, 1);
   EXPECT_EQ(probe.seenAtCentre, Rgb(31, 0, 0));  // opaque faces first, back face culled
+  EXPECT_EQ(color[(kH / 2) * kW + 9], Rgb(31, 0, 16));  // added onto the red
+  EXPECT_GT(depth[(kH / 2) * kW + 9], 50000);  // the red square's depth: no write by the late mesh
   EXPECT_FLOAT_EQ(probe.seenWorldOrigin.z, 20);
   // Blue (farther) blended first, then green.
   EXPECT_EQ(color[(kH / 2) * kW + kW / 2], Rgb(7, 32, 8));
@@ -88,6 +104,7 @@ TEST(SceneRender, OrderCullingAndSortedTransparency) {
   vp->Release();
   camera->Release();
   fx->Release();
+  late->Release();
   world->Release();
   root->Release();
 }
