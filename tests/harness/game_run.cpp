@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,7 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
   if (spec.beforeStart) spec.beforeStart();
 
   int code = WinMain();
+  if (spec.afterRun) spec.afterRun(ctx);
   uint64_t leaked = 0;
 #if defined(__SANITIZE_ADDRESS__)
   leaked = __lsan_do_recoverable_leak_check() != 0;
@@ -250,6 +252,22 @@ std::string StandInData() {
   }
   if (lock >= 0) close(lock);
   return ok ? dir.string() : std::string();
+}
+
+std::string StandInCopy(const std::string& name, const std::vector<std::string>& copied) {
+  const std::string data = StandInData();
+  if (data.empty()) return {};
+  const std::string dir = ScratchDir(name);
+  for (std::string shared : {"obj", "pic", "wave", "midi"}) {
+    if (std::find(copied.begin(), copied.end(), shared) != copied.end())
+      fs::copy(fs::path(data) / shared, fs::path(dir) / shared, fs::copy_options::recursive);
+    else
+      fs::create_directory_symlink(fs::path(data) / shared, fs::path(dir) / shared);
+  }
+  fs::create_directories(fs::path(dir) / "dat");
+  fs::create_directories(fs::path(dir) / "combo");
+  fs::copy_file(fs::path(data) / "dat" / "opt.dat", fs::path(dir) / "dat" / "opt.dat");
+  return dir;
 }
 
 }  // namespace harness

@@ -39,6 +39,7 @@ struct RunSpec {
   std::multimap<uint64_t, Step> atSample;  // before the keyboard sample with this index
   std::multimap<uint64_t, Step> atFrame;   // after the frame call with this index (0-based)
   std::function<void()> beforeStart;       // in the game process, before start-up
+  Step afterRun;                           // in the game process, after the loop has ended
   bool useTestJoystick = true;             // tests never see a real pad unless they ask
   plat::TestJoystick joystick;
   std::string lockName;                    // default: unique per run
@@ -73,5 +74,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 // Folder with the generated stand-in data (made once per build).
 std::string StandInData();
+// A fresh folder for one test that reads the stand-in data's models, pictures, sounds and
+// music and has its own options file and empty save and combo folders. The folders named in
+// copied ("obj", "pic", ...) are private copies the test may change.
+std::string StandInCopy(const std::string& name, const std::vector<std::string>& copied = {});
 
 }  // namespace harness
