@@ -182,8 +182,8 @@ void DrawSpan(const Ctx& c, const Span& s) {
       dU = static_cast<int64_t>((a1 - a) * perPixel);
       dV = static_cast<int64_t>((b1 - b) * perPixel);
     }
-    // Fast rows: nearest sampling of a power-of-two texture without key, flat colour, depth
-    // tested, depth inside the buffer's range over the block.
+    // Fast rows: a power-of-two texture without key, flat colour, depth tested, depth inside
+    // the buffer's range over the block.
     if constexpr (TM != kNoTex && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
       const int64_t zLast = z + dz * (len - 1);
       if (pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
