@@ -288,7 +288,7 @@ void DumpFrame(std::FILE* out, Frame* f, const Mat4& parent) {
         unsigned argb = (face->GetColor() & 0xFF000000u) |
                         (m ? (c(m->emissive.r) << 16) | (c(m->emissive.g) << 8) | c(m->emissive.b) : 0);
         const char* blend = (face->GetColor() >> 24) < 255 ? "alpha" : "opaque";
-        std::string tex = face->GetTexture() ? "room.bmp" : "-";
+        std::string tex = face->GetTexture() ? std::filesystem::path(face->GetTexture()->FileName()).filename().string() : "-";
         for (size_t k = 1; k + 1 < vs.size(); ++k) {
           std::fprintf(out, "tri");
           for (size_t idx : {size_t(0), k, k + 1}) {

@@ -48,6 +48,8 @@ class Texture : public Object {
   const TextureData& Data() const { return data_; }
   uint32_t GetHandle() const { return handle_; }
   static Texture* FromHandle(uint32_t handle);
+  // The file a loaded texture came from; empty for one made from pixels.
+  const std::string& FileName() const { return file_; }
 
  private:
   Texture();
