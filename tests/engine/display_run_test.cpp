@@ -4,6 +4,7 @@
 
 #include "engine/graphics.h"
 #include "engine/pictures.h"
+#include "harness/bmp_fixture.h"
 #include "harness/game_run.h"
 
 using harness::RunGame;
@@ -12,28 +13,9 @@ using harness::RunSpec;
 namespace {
 // A 24-bit 320 x 240 picture whose pixel (x, y) has red x & 0xF8, green y, blue 0x80.
 std::string TestPicture() {
-  const int w = 320, h = 240, stride = w * 3;
-  std::string s(54 + stride * h, '\0');
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  s[0] = 'B';
-  s[1] = 'M';
-  put(2, static_cast<uint32_t>(s.size()));
-  put(10, 54);
-  put(14, 40);
-  put(18, w);
-  put(22, h);
-  s[26] = 1;
-  s[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t p = 54 + static_cast<size_t>(h - 1 - y) * stride + x * 3;
-      s[p] = static_cast<char>(0x80);
-      s[p + 1] = static_cast<char>(y);
-      s[p + 2] = static_cast<char>(x & 0xF8);
-    }
-  return s;
+  return harness::Bmp24(320, 240, [](int x, int y) {
+    return harness::Rgb{static_cast<uint8_t>(x & 0xF8), static_cast<uint8_t>(y), 0x80};
+  });
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"
+#include "harness/bmp_fixture.h"
 #include "harness/game_run.h"
 #include "platform/message_box.h"
 #include "platform/rm_mesh.h"
@@ -18,31 +19,11 @@
 
 namespace {
 
-// A 24-bit bottom-up BMP of one colour with a different top-left pixel.
+// A 24-bit BMP of one colour with a different top-left pixel.
 std::string Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t cornerR = 0) {
-  size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
-  std::string f(54 + stride * h, '\0');
-  auto w32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  w32(2, static_cast<uint32_t>(f.size()));
-  w32(10, 54);
-  w32(14, 40);
-  w32(18, static_cast<uint32_t>(w));
-  w32(22, static_cast<uint32_t>(h));
-  f[26] = 1;
-  f[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      size_t o = 54 + stride * y + x * 3;
-      bool corner = x == 0 && y == h - 1;  // the last row in the file is the top
-      f[o] = static_cast<char>(b);
-      f[o + 1] = static_cast<char>(g);
-      f[o + 2] = static_cast<char>(corner ? cornerR : r);
-    }
-  return f;
+  return harness::Bmp24(w, h, [&](int x, int y) {
+    return harness::Rgb{x == 0 && y == 0 ? cornerR : r, g, b};
+  });
 }
 
 class Scene3D : public ::testing::Test {
