@@ -36,7 +36,7 @@ struct RunSpec {
   uint32_t msPerClockRead = 1;  // each clock read advances the virtual clock
   uint32_t startMs = 1000;
   uint32_t maxVirtualMs = 10 * 60 * 1000;  // then the run is stopped
-  std::multimap<uint64_t, Step> atSample;  // before the keyboard sample with this index
+  std::multimap<uint64_t, Step> atSample;  // before keyboard-state read number n (pad polls, the F check)
   std::multimap<uint64_t, Step> atFrame;   // after the frame call with this index (0-based)
   std::function<void()> beforeStart;       // in the game process, before start-up
   Step afterRun;                           // in the game process, after the loop has ended
