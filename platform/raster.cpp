@@ -1,8 +1,15 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RZ_RASTER_SSE2 1
+#endif
 
 namespace plat {
 
@@ -109,7 +116,112 @@ inline uint32_t Bilinear(const uint32_t* texels, int tw, int th, int64_t U, int6
   return 0xFF000000u | rb | g;
 }
 
+#if RZ_RASTER_SSE2
+// Eight pixels at a time of the fast rows, for nearest samples of a power-of-two RGB565
+// texture: the same pixels as the scalar rows. The caller makes sure that every depth of the
+// run lies in [0, 65536), every coordinate fits 32 bits and every texel index 16 bits.
+struct NearestRun {
+  uint16_t* out;
+  uint16_t* zp;
+  int count;  // a multiple of 8
+  uint32_t z, dz;  // 16.16 depth
+  int32_t u, du, v, dv;  // 16.16 texel coordinates
+  const uint16_t* t565;
+  int shift, mu, mv;  // log2 of the width, the coordinate masks
+};
+
+inline __m128i Steps(uint32_t base, uint32_t step) {
+  return _mm_add_epi32(_mm_set1_epi32(static_cast<int>(base)),
+                       _mm_setr_epi32(0, static_cast<int>(step), static_cast<int>(2 * step), static_cast<int>(3 * step)));
+}
+
+// Rounded c8 * f / 255 for c8, f in 0..255, in 16-bit lanes.
+inline __m128i Modulate(__m128i c8, __m128i f) {
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(c8, f), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline void Expand8(__m128i p, __m128i* r, __m128i* g, __m128i* b) {
+  __m128i r5 = _mm_srli_epi16(p, 11), g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63)),
+          b5 = _mm_and_si128(p, _mm_set1_epi16(31));
+  *r = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+  *g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+  *b = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+}
+
+template <Mode M, bool ZWrite>
+[[gnu::always_inline]] inline void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
+  __m128i zA = Steps(r.z, r.dz), zB = _mm_add_epi32(zA, _mm_set1_epi32(static_cast<int>(4 * r.dz)));
+  __m128i uA = Steps(static_cast<uint32_t>(r.u), static_cast<uint32_t>(r.du));
+  __m128i uB = _mm_add_epi32(uA, _mm_set1_epi32(4 * r.du));
+  __m128i vA = Steps(static_cast<uint32_t>(r.v), static_cast<uint32_t>(r.dv));
+  __m128i vB = _mm_add_epi32(vA, _mm_set1_epi32(4 * r.dv));
+  const __m128i z8 = _mm_set1_epi32(static_cast<int>(8 * r.dz)), u8 = _mm_set1_epi32(8 * r.du),
+                v8 = _mm_set1_epi32(8 * r.dv);
+  const __m128i mu = _mm_set1_epi32(r.mu), mv = _mm_set1_epi32(r.mv), shift = _mm_cvtsi32_si128(r.shift);
+  const __m128i half = _mm_set1_epi32(32768), bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m128i cr = _mm_set1_epi16(static_cast<int16_t>(fr)), cg = _mm_set1_epi16(static_cast<int16_t>(fg)),
+                cb = _mm_set1_epi16(static_cast<int16_t>(fb)), top = _mm_set1_epi16(255);
+  const uint16_t* t = r.t565;
+  for (int i = 0; i < r.count; i += 8) {
+    // Depths biased by 0x8000 so that a signed compare orders them as unsigned.
+    __m128i zi = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zA, 16), half), _mm_sub_epi32(_mm_srli_epi32(zB, 16), half));
+    __m128i* zp = reinterpret_cast<__m128i*>(r.zp + i);
+    __m128i* out = reinterpret_cast<__m128i*>(r.out + i);
+    const __m128i zOld = _mm_loadu_si128(zp);
+    const __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    __m128i ia = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(vA, 16), mv), shift),
+                              _mm_and_si128(_mm_srai_epi32(uA, 16), mu));
+    __m128i ib = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(vB, 16), mv), shift),
+                              _mm_and_si128(_mm_srai_epi32(uB, 16), mu));
+    __m128i tx = _mm_cvtsi32_si128(t[_mm_extract_epi16(ia, 0)]);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ia, 2)], 1);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ia, 4)], 2);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ia, 6)], 3);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ib, 0)], 4);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ib, 2)], 5);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ib, 4)], 6);
+    tx = _mm_insert_epi16(tx, t[_mm_extract_epi16(ib, 6)], 7);
+    const __m128i old = _mm_loadu_si128(out);
+    __m128i px;
+    if constexpr (M == Mode::Opaque) {
+      px = tx;
+    } else {
+      __m128i sr, sg, sb, dr, dg, db;
+      Expand8(tx, &sr, &sg, &sb);
+      Expand8(old, &dr, &dg, &db);
+      sr = _mm_min_epi16(_mm_add_epi16(Modulate(sr, cr), dr), top);
+      sg = _mm_min_epi16(_mm_add_epi16(Modulate(sg, cg), dg), top);
+      sb = _mm_min_epi16(_mm_add_epi16(Modulate(sb, cb), db), top);
+      px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(sr, 3), 11), _mm_slli_epi16(_mm_srli_epi16(sg, 2), 5)),
+                        _mm_srli_epi16(sb, 3));
+    }
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(fail, old), _mm_andnot_si128(fail, px)));
+    if constexpr (ZWrite)
+      _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(fail, zOld), _mm_andnot_si128(fail, _mm_xor_si128(zi, bias))));
+    zA = _mm_add_epi32(zA, z8);
+    zB = _mm_add_epi32(zB, z8);
+    uA = _mm_add_epi32(uA, u8);
+    uB = _mm_add_epi32(uB, u8);
+    vA = _mm_add_epi32(vA, v8);
+    vB = _mm_add_epi32(vB, v8);
+  }
+}
+
+inline bool Fits32(int64_t start, int64_t step, int n) {
+  const int64_t lim = int64_t(1) << 30, end = start + step * n;
+  return start > -lim && start < lim && end > -lim && end < lim;
+}
+#endif
+
 constexpr int kBlock = 16;  // texture coordinates are exact every kBlock pixels, affine between
+
+// 65536 / n for the lengths of a block.
+constexpr auto kPerPixel = [] {
+  std::array<float, kBlock + 1> t{};
+  for (int n = 1; n <= kBlock; ++n) t[n] = 65536.0f / static_cast<float>(n);
+  return t;
+}();
 
 // One row of a triangle. Flat: the colour is c.cr..c.ca; White: flat and 255,255,255.
 template <int TM, Mode M, bool Flat, bool White>
@@ -139,6 +251,8 @@ void DrawSpan(const Ctx& c, const Span& s) {
   const bool keyed = TM != kNoTex && t->keyed;
   const uint16_t* t565 = TM != kNoTex ? t->texels565 : nullptr;
   const float halfTexel = TM == kLinear ? 0.5f : 0.0f;
+  // A power of two's reciprocal is exact, so multiplying by it divides exactly.
+  const float invW = 1.0f / static_cast<float>(tw), invH = 1.0f / static_cast<float>(th);
 
   float w0 = s.at[kW], uw0 = s.at[kU], vw0 = s.at[kV];
   float u0 = 0, v0 = 0;
@@ -165,12 +279,12 @@ void DrawSpan(const Ctx& c, const Span& s) {
       float a1 = SafeCoord(u1 * tw - halfTexel), b1 = SafeCoord(v1 * th - halfTexel);
       // Move the start into the texture's first period so the fixed-point values stay small.
       if (a < 0 || a >= tw) {
-        float ba = static_cast<float>(FastFloor(a / tw)) * tw;
+        float ba = static_cast<float>(FastFloor(pow2 ? a * invW : a / tw)) * tw;
         a -= ba;
         a1 -= ba;
       }
       if (b < 0 || b >= th) {
-        float bb = static_cast<float>(FastFloor(b / th)) * th;
+        float bb = static_cast<float>(FastFloor(pow2 ? b * invH : b / th)) * th;
         b -= bb;
         b1 -= bb;
       }
@@ -178,7 +292,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
       b1 = std::clamp(b1, b - 1e6f, b + 1e6f);
       U = static_cast<int64_t>(a * 65536.0f);
       V = static_cast<int64_t>(b * 65536.0f);
-      const float perPixel = 65536.0f / static_cast<float>(len);
+      const float perPixel = kPerPixel[len];
       dU = static_cast<int64_t>((a1 - a) * perPixel);
       dV = static_cast<int64_t>((b1 - b) * perPixel);
     }
@@ -189,7 +303,22 @@ void DrawSpan(const Ctx& c, const Span& s) {
       if (pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
           (zLast >> 16) <= 65535) {
         const int mu = tw - 1, mv = th - 1;
-        for (int i = 0; i < len; ++i) {
+        int i = 0;
+#if RZ_RASTER_SSE2
+        const int n8 = len & ~7;
+        if (TM == kNearest && t565 && n8 && tw * th <= 65536 && Fits32(U, dU, n8) && Fits32(V, dV, n8)) {
+          const NearestRun run{out, zp, n8, static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
+                               static_cast<int32_t>(U), static_cast<int32_t>(dU), static_cast<int32_t>(V),
+                               static_cast<int32_t>(dV), t565, std::countr_zero(static_cast<unsigned>(tw)), mu, mv};
+          if (zWrite) NearestRows<M, true>(run, fr, fg, fb);
+          else NearestRows<M, false>(run, fr, fg, fb);
+          i = n8;
+          z += dz * n8;
+          U += dU * n8;
+          V += dV * n8;
+        }
+#endif
+        for (; i < len; ++i) {
           const uint16_t zi = static_cast<uint16_t>(z >> 16);
           if (zi <= zp[i]) {
             const int idx = (static_cast<int>(V >> 16) & mv) * tw + (static_cast<int>(U >> 16) & mu);

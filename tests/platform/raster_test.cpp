@@ -282,3 +282,56 @@ TEST(Raster, ExtremeTrianglesStayInsideTheClip) {
   tex->Release();
   keyed->Release();
 }
+
+// Rows drawn eight pixels at a time from the RGB565 texels must match the rows drawn from the
+// 32-bit texels alone, pixel for pixel and depth for depth.
+TEST(Raster, WideRowsMatchTexelByTexelRows) {
+  constexpr int W = 64, H = 48;
+  uint32_t seed = 777;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFF;
+  };
+  auto unit = [&]() { return static_cast<float>(rnd()) / 65535.0f; };
+  std::vector<uint16_t> px(16 * 8);
+  for (uint16_t& p : px) p = static_cast<uint16_t>(rnd());
+  Texture* tex = Texture::Create(16, 8, px.data(), 32, false, 0);
+  const TextureData wide = tex->Data();
+  TextureData narrow = wide;
+  narrow.texels565 = nullptr;
+  std::vector<uint16_t> colorA(W * H), depthA(W * H), colorB, depthB;
+  for (int i = 0; i < W * H; ++i) {
+    colorA[i] = static_cast<uint16_t>(rnd());
+    depthA[i] = static_cast<uint16_t>(rnd() | 0x8000);
+  }
+  colorB = colorA;
+  depthB = depthA;
+  RenderTarget a{colorA.data(), W, depthA.data(), W, W, H, 0, 0, W, H};
+  RenderTarget b{colorB.data(), W, depthB.data(), W, W, H, 0, 0, W, H};
+  for (int i = 0; i < 3000; ++i) {
+    RasterState st;
+    st.zWrite = rnd() & 1;
+    st.perspective = rnd() & 1;
+    const bool add = rnd() & 1;
+    st.blend = add;
+    st.src = BlendFactor::One;
+    st.dst = add ? BlendFactor::One : BlendFactor::Zero;
+    const float c = add ? static_cast<float>(rnd() % 256) : 255.0f;
+    const float uvScale = (rnd() % 8 == 0) ? 40000.0f : 6.0f;
+    RasterVertex v[3];
+    for (RasterVertex& p : v) {
+      const float rhw = 0.2f + unit() * 2;
+      p = {unit() * 90 - 13, unit() * 70 - 11, unit() * 1.1f - 0.05f, rhw, c, add ? c * 0.5f : c, c, 255,
+           (unit() - 0.5f) * uvScale, (unit() - 0.5f) * uvScale};
+    }
+    st.texture = &wide;
+    DrawTriangle(a, st, v[0], v[1], v[2]);
+    st.texture = &narrow;
+    DrawTriangle(b, st, v[0], v[1], v[2]);
+    for (int k = 0; k < W * H; ++k) {
+      ASSERT_EQ(colorA[k], colorB[k]) << "triangle " << i << " pixel " << k % W << "," << k / W;
+      ASSERT_EQ(depthA[k], depthB[k]) << "triangle " << i << " pixel " << k % W << "," << k / W;
+    }
+  }
+  tex->Release();
+}
