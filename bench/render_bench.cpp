@@ -19,6 +19,7 @@
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
+#include "tests/harness/bmp_fixture.h"
 #include "tests/platform/xfile_writer.h"
 
 using namespace plat;
@@ -31,30 +32,13 @@ using xw::S;
 namespace {
 
 // ---- stand-in data ------------------------------------------------------------------------------
+// rgb: w x h pixels, top row first, three bytes each.
 void WriteBmp24(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
-  size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
-  std::vector<uint8_t> f(54 + stride * h, 0);
-  auto w32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  f[0] = 'B';
-  f[1] = 'M';
-  w32(2, static_cast<uint32_t>(f.size()));
-  w32(10, 54);
-  w32(14, 40);
-  w32(18, static_cast<uint32_t>(w));
-  w32(22, static_cast<uint32_t>(h));
-  f[26] = 1;
-  f[28] = 24;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-      uint8_t* o = &f[54 + stride * (h - 1 - y) + x * 3];
-      o[0] = p[2];
-      o[1] = p[1];
-      o[2] = p[0];
-    }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+  const std::string f = harness::Bmp24(w, h, [&](int x, int y) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return harness::Rgb{p[0], p[1], p[2]};
+  });
+  std::ofstream(path, std::ios::binary).write(f.data(), static_cast<std::streamsize>(f.size()));
 }
 
 void WriteTextures(const std::string& dir) {

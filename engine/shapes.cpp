@@ -46,16 +46,15 @@ constexpr std::array<float, 22> RungsToVertices(const std::array<float, 11>& run
   for (size_t k = 0; k < 11; ++k) v[2 * k] = v[2 * k + 1] = rung[k];
   return v;
 }
-constexpr std::array<float, 22> RibbonU() {
-  std::array<float, 22> u{};
-  for (size_t k = 0; k < 11; ++k) {
-    u[2 * k] = 0.98f;
-    u[2 * k + 1] = 0.02f;
-  }
-  return u;
+// even, odd, even, odd, ...
+template <size_t N>
+constexpr std::array<float, N> Alternating(float even, float odd) {
+  std::array<float, N> a{};
+  for (size_t k = 0; k < N; ++k) a[k] = k % 2 ? odd : even;
+  return a;
 }
-constexpr auto kRibbonVerts = MakeVertices(kRibbonPos, RibbonU(), RungsToVertices(kRibbonRungV));
-constexpr auto kBoltRibbonVerts = MakeVertices(kRibbonPos, RibbonU(), RungsToVertices(kBoltRungV));
+constexpr auto kRibbonVerts = MakeVertices(kRibbonPos, Alternating<22>(0.98f, 0.02f), RungsToVertices(kRibbonRungV));
+constexpr auto kBoltRibbonVerts = MakeVertices(kRibbonPos, Alternating<22>(0.98f, 0.02f), RungsToVertices(kBoltRungV));
 
 constexpr std::array<float, 8> kPrismU{0.98f, 0.98f, 0.02f, 0.02f, 0.98f, 0.98f, 0.02f, 0.02f};
 constexpr std::array<float, 8> kPrismV{0.02f, 0.98f, 0.02f, 0.98f, 0.02f, 0.98f, 0.02f, 0.98f};
@@ -95,16 +94,8 @@ constexpr std::array<float, 26> ConeU() {
   for (size_t k = 0; k < 13; ++k) u[2 * k] = u[2 * k + 1] = byRung[k % 4];
   return u;
 }
-constexpr std::array<float, 26> ConeV() {
-  std::array<float, 26> v{};
-  for (size_t k = 0; k < 13; ++k) {
-    v[2 * k] = 0.02f;
-    v[2 * k + 1] = 0.98f;
-  }
-  return v;
-}
 constexpr std::array<Vec3, 26> kConePos = MakeConePositions();
-constexpr auto kConeVerts = MakeVertices(kConePos, ConeU(), ConeV());
+constexpr auto kConeVerts = MakeVertices(kConePos, ConeU(), Alternating<26>(0.02f, 0.98f));
 
 }  // namespace
 

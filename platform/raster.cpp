@@ -1,7 +1,6 @@
 #include "platform/raster.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -150,7 +149,7 @@ inline void Expand8(__m128i p, __m128i* r, __m128i* g, __m128i* b) {
 }
 
 template <Mode M, bool ZWrite>
-[[gnu::always_inline]] inline void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
+void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
   __m128i zA = Steps(r.z, r.dz), zB = _mm_add_epi32(zA, _mm_set1_epi32(static_cast<int>(4 * r.dz)));
   __m128i uA = Steps(static_cast<uint32_t>(r.u), static_cast<uint32_t>(r.du));
   __m128i uB = _mm_add_epi32(uA, _mm_set1_epi32(4 * r.du));
@@ -216,13 +215,6 @@ inline bool Fits32(int64_t start, int64_t step, int n) {
 
 constexpr int kBlock = 16;  // texture coordinates are exact every kBlock pixels, affine between
 
-// 65536 / n for the lengths of a block.
-constexpr auto kPerPixel = [] {
-  std::array<float, kBlock + 1> t{};
-  for (int n = 1; n <= kBlock; ++n) t[n] = 65536.0f / static_cast<float>(n);
-  return t;
-}();
-
 // One row of a triangle. Flat: the colour is c.cr..c.ca; White: flat and 255,255,255.
 template <int TM, Mode M, bool Flat, bool White>
 void DrawSpan(const Ctx& c, const Span& s) {
@@ -251,8 +243,6 @@ void DrawSpan(const Ctx& c, const Span& s) {
   const bool keyed = TM != kNoTex && t->keyed;
   const uint16_t* t565 = TM != kNoTex ? t->texels565 : nullptr;
   const float halfTexel = TM == kLinear ? 0.5f : 0.0f;
-  // A power of two's reciprocal is exact, so multiplying by it divides exactly.
-  const float invW = 1.0f / static_cast<float>(tw), invH = 1.0f / static_cast<float>(th);
 
   float w0 = s.at[kW], uw0 = s.at[kU], vw0 = s.at[kV];
   float u0 = 0, v0 = 0;
@@ -279,12 +269,12 @@ void DrawSpan(const Ctx& c, const Span& s) {
       float a1 = SafeCoord(u1 * tw - halfTexel), b1 = SafeCoord(v1 * th - halfTexel);
       // Move the start into the texture's first period so the fixed-point values stay small.
       if (a < 0 || a >= tw) {
-        float ba = static_cast<float>(FastFloor(pow2 ? a * invW : a / tw)) * tw;
+        float ba = static_cast<float>(FastFloor(a / tw)) * tw;
         a -= ba;
         a1 -= ba;
       }
       if (b < 0 || b >= th) {
-        float bb = static_cast<float>(FastFloor(pow2 ? b * invH : b / th)) * th;
+        float bb = static_cast<float>(FastFloor(b / th)) * th;
         b -= bb;
         b1 -= bb;
       }
@@ -292,7 +282,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
       b1 = std::clamp(b1, b - 1e6f, b + 1e6f);
       U = static_cast<int64_t>(a * 65536.0f);
       V = static_cast<int64_t>(b * 65536.0f);
-      const float perPixel = kPerPixel[len];
+      const float perPixel = 65536.0f / static_cast<float>(len);
       dU = static_cast<int64_t>((a1 - a) * perPixel);
       dV = static_cast<int64_t>((b1 - b) * perPixel);
     }
@@ -606,22 +596,23 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   }
 }
 
-void FillDepth(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
-  if (!t.depth) return;
+namespace {
+void FillRect(uint16_t* buffer, int pitch, const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  if (!buffer) return;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, t.width);
   y1 = std::min(y1, t.height);
-  for (int y = y0; y < y1; ++y) std::fill(t.depth + y * t.depthPitch + x0, t.depth + y * t.depthPitch + x1, value);
+  for (int y = y0; y < y1; ++y) std::fill(buffer + y * pitch + x0, buffer + y * pitch + x1, value);
+}
+}  // namespace
+
+void FillDepth(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  FillRect(t.depth, t.depthPitch, t, x0, y0, x1, y1, value);
 }
 
 void FillColor(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
-  if (!t.color) return;
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, t.width);
-  y1 = std::min(y1, t.height);
-  for (int y = y0; y < y1; ++y) std::fill(t.color + y * t.colorPitch + x0, t.color + y * t.colorPitch + x1, value);
+  FillRect(t.color, t.colorPitch, t, x0, y0, x1, y1, value);
 }
 
 }  // namespace plat

@@ -6,18 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/math3d.h"
+
 namespace mk {
 
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-};
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-// (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x): for a face V0, V1, V2 the normal is
-// Cross(V1 - V0, V2 - V0); seen from the side it points to, the face runs clockwise.
-inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+using plat::Cross;
+using plat::Dot;
+using plat::Vec3;
+// For a face V0, V1, V2 the normal is Cross(V1 - V0, V2 - V0); seen from the side it points
+// to, the face runs clockwise.
 Vec3 Normalize(Vec3 v);
 
 struct Material {
