@@ -14,6 +14,8 @@ void Mixer::AddVoice(MixVoice* voice) {
 
 void Mixer::RemoveVoice(MixVoice* voice) {
   std::lock_guard lock(mutex_);
+  // Commands staged in an open batch may name the voice: apply them before it goes.
+  Publish();
   DrainLocked();
   voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }

@@ -414,14 +414,10 @@ void DrawSpan(const Ctx& c, const Span& s) {
               sb = Div255(tb * cb);
             }
             const int sa = ca;
-            bool write = true;
-            (void)write;
             if constexpr (M == Mode::Opaque) {
               r = sr;
               g = sg;
               b = sb;
-            } else if (!write) {
-              r = g = b = 0;
             } else {
               uint32_t d = Expand565(*out);
               int dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255;
@@ -444,7 +440,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
                 b = std::min(255, Div255Wide(sb * Factor(c.sf, sb, sa, db, da) + db * Factor(c.df, sb, sa, db, da)));
               }
             }
-            if (write) *out = PackRgb565(r, g, b);
+            *out = PackRgb565(r, g, b);
           }
           if (zWrite) *zp = zi;
         }
@@ -603,6 +599,7 @@ void FillRect(uint16_t* buffer, int pitch, const RenderTarget& t, int x0, int y0
   y0 = std::max(y0, 0);
   x1 = std::min(x1, t.width);
   y1 = std::min(y1, t.height);
+  if (x0 >= x1) return;
   for (int y = y0; y < y1; ++y) std::fill(buffer + y * pitch + x0, buffer + y * pitch + x1, value);
 }
 }  // namespace

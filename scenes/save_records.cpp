@@ -59,9 +59,10 @@ void EncodeGuards(int character) {
       Fields(gSavedPlayerStatus[character])[g.field] = g.constant;
 }
 
-void DecodeGuards() {
+void DecodeGuards(int character) {
   for (const auto& g : kGuardedFields) {
-    int32_t& f = Fields(gSavedPlayerStatus[g.character])[g.field];
+    if (g.character != character) continue;
+    int32_t& f = Fields(gSavedPlayerStatus[character])[g.field];
     f = f == g.constant ? 1 : 0;
   }
 }
@@ -132,7 +133,8 @@ void SavePlayerFiles() {
       break;
     }
   }
-  DecodeGuards();
+  DecodeGuards(0);
+  DecodeGuards(1);
 }
 
 void LoadPlayerFiles() {
@@ -146,10 +148,10 @@ void LoadPlayerFiles() {
       SelectPlayerRecord();
       return;
     }
-    FromBytes(bytes, got, gSavedPlayerStatus[c]);
-  }
-  DecodeGuards();
-  for (PlayerStatus& s : gSavedPlayerStatus) {
+    // Each record is decoded as it is read, so a failure on the next file leaves none raw.
+    PlayerStatus& s = gSavedPlayerStatus[c];
+    FromBytes(bytes, got, s);
+    DecodeGuards(static_cast<int>(c));
     BringIntoRange(s);
     for (int32_t& id : s.bagItems)
       if (id == 4 || id == 5 || id == 6 || id > 8) id = 0;

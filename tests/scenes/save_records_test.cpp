@@ -153,6 +153,21 @@ TEST_F(SaveRecords, ReadFailureStillSelectsTheCharactersRecord) {
   ExpectFresh(gPlayerStatus, 0);
 }
 
+TEST_F(SaveRecords, ReadFailureOnTheSecondFileLeavesTheFirstDecoded) {
+  InDir d("save-readfail-second");
+  // Sword 7 stored as a plain 1 (not its guard), sword ids and book out of range.
+  WriteFile("dat/itm05_0.dat", Record({{0, 5}, {1, 1}, {8, 1}, {34, 99}, {35, 0xFFFFFFFFu}, {36, 40}}));
+  std::filesystem::create_directory("dat/itm05_1.dat");  // a folder: it cannot be read
+  LoadPlayerFiles();
+  ASSERT_EQ(plat::RecordedBoxes().size(), 1u);
+  EXPECT_EQ(plat::RecordedBoxes()[0].text, "読み込み失敗");
+  EXPECT_EQ(gPlayerStatus.swordOwned[0], 1);
+  EXPECT_EQ(gPlayerStatus.swordOwned[7], 0);
+  EXPECT_EQ(gPlayerStatus.rightSword, 0);
+  EXPECT_EQ(gPlayerStatus.leftSword, 1);
+  EXPECT_EQ(gPlayerStatus.book, 0);
+}
+
 TEST_F(SaveRecords, ImportsOfOlderFormats) {
   InDir d("save-import");
   std::filesystem::create_directory("dat");
