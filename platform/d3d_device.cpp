@@ -7,23 +7,10 @@
 
 namespace plat {
 
-namespace detail {
-void CountLive(int delta);
-}
-
 const DeviceGuid kHardwareDevice{1};
 const DeviceGuid kRampDevice{2};
 const DeviceGuid kMmxDevice{3};
 const DeviceGuid kRgbDevice{4};
-
-RefCounted::RefCounted() { detail::CountLive(1); }
-RefCounted::~RefCounted() { detail::CountLive(-1); }
-
-int RefCounted::Release() {
-  int left = --refs_;
-  if (left <= 0) delete this;
-  return left;
-}
 
 bool Direct3D::EnumDevices(EnumDevicesFn fn, void* context) {
   if (!fn) return false;

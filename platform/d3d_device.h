@@ -6,26 +6,12 @@
 #include <cstdint>
 
 #include "platform/im_draw.h"
+#include "platform/ref_counted.h"
 #include "platform/rm_frame.h"
 
 namespace plat {
 
 class Surface;
-
-// Reference counting shared by the device objects: starts at 1, deleted at 0.
-class RefCounted {
- public:
-  void AddRef() { ++refs_; }
-  int Release();
-  int RefCount() const { return refs_; }
-
- protected:
-  RefCounted();
-  virtual ~RefCounted();
-
- private:
-  int refs_ = 1;
-};
 
 // Identifies a device kind.
 struct DeviceGuid {

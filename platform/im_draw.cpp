@@ -128,9 +128,7 @@ void ImDevice::DrawTri(const RasterState& st, const RasterVertex& a, const Raste
   auto cull = static_cast<CullMode>(GetRenderState(RenderState::CullMode));
   if (cull == CullMode::Ccw && area < 0) return;
   if (cull == CullMode::Cw && area > 0) return;
-  DrawExtent e{clip_.minX, clip_.minY, clip_.maxX, clip_.maxY};
-  DrawTriangle(target_, st, a, b, c, &e);
-  clip_ = {e.minX, e.minY, e.maxX, e.maxY};
+  DrawTriangle(target_, st, a, b, c, &clip_);
 }
 
 bool ImDevice::DrawTLStrip(const TLVertex* v, int count) {

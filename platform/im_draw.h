@@ -53,9 +53,8 @@ struct Projection {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-struct ClipStatus {
-  float minX = 2048, minY = 2048, maxX = 0, maxY = 0;
-};
+// The extent of what the draws since the last reset touched.
+using ClipStatus = DrawExtent;
 
 // A camera-space vertex with colour (0..255) and texture coordinates.
 struct CamVertex {

@@ -1,5 +1,7 @@
 #include "platform/riff_reader.h"
 
+#include "platform/le_bytes.h"
+
 namespace plat {
 namespace {
 constexpr uint32_t kRiff = FourCc("RIFF");
@@ -48,14 +50,14 @@ size_t RiffReader::Read(void* dst, size_t bytes) {
 bool RiffReader::ReadHeader(RiffChunk* out) {
   uint8_t h[8];
   if (Read(h, 8) != 8) return false;
-  out->id = h[0] | h[1] << 8 | h[2] << 16 | static_cast<uint32_t>(h[3]) << 24;
-  out->size = h[4] | h[5] << 8 | h[6] << 16 | static_cast<uint32_t>(h[7]) << 24;
+  out->id = Le32(h);
+  out->size = Le32(h + 4);
   out->form = 0;
   out->dataOffset = pos_;
   if ((out->id == kRiff || out->id == kList) && out->size >= 4) {
     uint8_t f[4];
     if (Read(f, 4) != 4) return false;
-    out->form = f[0] | f[1] << 8 | f[2] << 16 | static_cast<uint32_t>(f[3]) << 24;
+    out->form = Le32(f);
   }
   return true;
 }

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "platform/le_bytes.h"
+
 namespace plat {
 
 namespace {
@@ -40,8 +42,6 @@ std::unordered_map<std::string, Texture*>& TextureFiles() {
   return m;
 }
 
-uint32_t Rd32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Rd16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
 Material::Material() { handle_ = Materials().Add(this); }
@@ -90,10 +90,10 @@ Texture* Texture::LoadBmp(const std::string& path) {
   if (!in) return nullptr;
   std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return nullptr;
-  uint32_t off = Rd32(&f[10]);
-  int32_t w = static_cast<int32_t>(Rd32(&f[18])), h = static_cast<int32_t>(Rd32(&f[22]));
-  int bits = Rd16(&f[28]);
-  uint32_t compression = Rd32(&f[30]);
+  uint32_t off = Le32(&f[10]);
+  int32_t w = static_cast<int32_t>(Le32(&f[18])), h = static_cast<int32_t>(Le32(&f[22]));
+  int bits = Le16(&f[28]);
+  uint32_t compression = Le32(&f[30]);
   if (compression != 0 || (bits != 8 && bits != 24) || w <= 0 || h == 0 || w > 4096 || h > 4096 || h < -4096)
     return nullptr;
   bool bottomUp = h > 0;

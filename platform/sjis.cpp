@@ -65,10 +65,6 @@ size_t Utf8UnitLen(std::string_view s, size_t i) {
   return i + n <= s.size() ? n : s.size() - i;
 }
 
-size_t SjisUnitLen(std::string_view s, size_t i) {
-  return IsSjisLeadByte(static_cast<uint8_t>(s[i])) && i + 1 < s.size() ? 2 : 1;
-}
-
 }  // namespace
 
 std::string Utf8ToSjis(std::string_view utf8) { return Convert(ToSjis(), utf8, "?", Utf8UnitLen); }

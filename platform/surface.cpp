@@ -40,13 +40,11 @@ Surface::Surface(int width, int height, SurfaceKind kind, PixelFormat format, in
     : width_(width), height_(height), kind_(kind), format_(format), zDepth_(zDepth) {
   bpp_ = (kind == SurfaceKind::ZBuffer && zDepth > 16) ? 4 : 2;
   data_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bpp_), 0);
-  detail::CountLive(1);
 }
 
 Surface::~Surface() {
   if (zAttached_) zAttached_->Release();
   if (backBuffer_) backBuffer_->Release();
-  detail::CountLive(-1);
 }
 
 Surface* Surface::Create(int width, int height, SurfaceKind kind, PixelFormat format, int zDepth) {
@@ -55,12 +53,6 @@ Surface* Surface::Create(int width, int height, SurfaceKind kind, PixelFormat fo
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   if (kind == SurfaceKind::ZBuffer && zDepth != 16 && zDepth != 24 && zDepth != 32) return nullptr;
   return new Surface(width, height, kind, format, zDepth);
-}
-
-int Surface::Release() {
-  int left = --refs_;
-  if (left <= 0) delete this;
-  return left;
 }
 
 bool Surface::Lock(void** pixels, int32_t* pitch) {
@@ -172,19 +164,11 @@ void Surface::Changed() {
 
 DirectDraw* DirectDraw::Create() {
   if (GraphicsCallFails(GraphicsCall::DirectDrawCreate)) return nullptr;
-  detail::CountLive(1);
   return new DirectDraw();
 }
 
 DirectDraw::~DirectDraw() {
   if (modeSet_) LeaveGameMode();
-  detail::CountLive(-1);
-}
-
-int DirectDraw::Release() {
-  int left = --refs_;
-  if (left <= 0) delete this;
-  return left;
 }
 
 bool DirectDraw::SetCooperativeLevel(uint32_t flags) {

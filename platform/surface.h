@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ref_counted.h"
+
 namespace plat {
 
 class TextDC;
@@ -37,16 +39,11 @@ enum class SurfaceKind { Primary, BackBuffer, Offscreen, Texture, ZBuffer };
 // Memory placement requests are accepted and have no effect.
 enum SurfaceMemory { kSystemMemory = 0, kVideoMemory = 1 };
 
-class Surface {
+class Surface : public RefCounted {
  public:
   // Null when width or height is 0 or less. The reference count starts at 1.
   // zDepth applies to z-buffers only (16, 24 or 32 bits; 16-bit z uses 2 bytes per value).
   static Surface* Create(int width, int height, SurfaceKind kind, PixelFormat format = kFormat565, int zDepth = 16);
-
-  void AddRef() { ++refs_; }
-  // Drops one reference; the surface is deleted at 0. Returns the references left.
-  int Release();
-  int RefCount() const { return refs_; }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -94,8 +91,7 @@ class Surface {
 
  private:
   Surface(int width, int height, SurfaceKind kind, PixelFormat format, int zDepth);
-  ~Surface();
-  int refs_ = 1;
+  ~Surface() override;
   int width_, height_;
   SurfaceKind kind_;
   PixelFormat format_;
@@ -123,12 +119,10 @@ enum CoopFlags : uint32_t {
 class Direct3D;
 
 // The display: screen mode and surface creation. One per program.
-class DirectDraw {
+class DirectDraw : public RefCounted {
  public:
   // Null when the display cannot be opened.
   static DirectDraw* Create();
-  void AddRef() { ++refs_; }
-  int Release();
 
   bool SetCooperativeLevel(uint32_t flags);
   // Switches to the game's screen: a full-screen window on the desktop's own mode showing a
@@ -152,8 +146,7 @@ class DirectDraw {
 
  private:
   DirectDraw() = default;
-  ~DirectDraw();
-  int refs_ = 1;
+  ~DirectDraw() override;
   uint32_t coop_ = kCoopNormal;
   bool modeSet_ = false;
   int modeW_ = 0, modeH_ = 0;

@@ -243,8 +243,8 @@ int TextDC::DrawText(std::string_view text, const Rect& rect, unsigned format) {
     size_t begin, end;
   };
   std::vector<Span> lines;
-  auto isDouble = [&](size_t i) { return i + 1 < text.size() && IsSjisLeadByte(static_cast<uint8_t>(text[i])); };
-  auto unitLen = [&](size_t i) -> size_t { return isDouble(i) ? 2 : 1; };
+  auto unitLen = [&](size_t i) { return SjisUnitLen(text, i); };
+  auto isDouble = [&](size_t i) { return unitLen(i) == 2; };
 
   size_t p = 0;
   while (p <= text.size()) {

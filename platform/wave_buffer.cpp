@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/le_bytes.h"
+
 namespace plat {
 namespace {
 
@@ -17,9 +19,6 @@ constexpr std::array<uint8_t, 16> kPcmSubFormat = {0x01, 0x00, 0x00, 0x00, 0x00,
                                                    0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 int gOfflineRate = 0;
 int gOpenOutputs = 0;
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 void AudioCallback(void* userdata, Uint8* stream, int len) {
   static_cast<Mixer*>(userdata)->Render(reinterpret_cast<int16_t*>(stream), len / 4);

@@ -1,6 +1,7 @@
 // Binary encoding of model files: a stream of 16-bit little-endian tokens.
 #include <cstring>
 
+#include "platform/le_bytes.h"
 #include "platform/xfile_tokens.h"
 
 namespace plat::xfile {
@@ -55,7 +56,7 @@ class BinaryTokens final : public TokenSource {
           p_ += floatBytes_;
           t.kind = Tok::Float;
         } else {
-          t.num = static_cast<double>(Dword(p_));
+          t.num = static_cast<double>(Le32(p_));
           t.fnum = static_cast<float>(t.num);
           p_ += 4;
           t.kind = Tok::Int;
@@ -67,7 +68,7 @@ class BinaryTokens final : public TokenSource {
         return true;
       }
       if (Remaining() < 2) return Fail(t.offset, "truncated token");
-      const uint16_t code = static_cast<uint16_t>(p_[0] | (p_[1] << 8));
+      const uint16_t code = Le16(p_);
       p_ += 2;
       switch (code) {
         case kName:
@@ -135,13 +136,9 @@ class BinaryTokens final : public TokenSource {
 
  private:
   size_t Offset() const { return base_ + static_cast<size_t>(p_ - begin_); }
-  static uint32_t Dword(const uint8_t* q) {
-    return static_cast<uint32_t>(q[0]) | (static_cast<uint32_t>(q[1]) << 8) | (static_cast<uint32_t>(q[2]) << 16) |
-           (static_cast<uint32_t>(q[3]) << 24);
-  }
   bool ReadDword(uint32_t& v, size_t at) {
     if (Remaining() < 4) return Fail(at, "truncated token");
-    v = Dword(p_);
+    v = Le32(p_);
     p_ += 4;
     return true;
   }

@@ -3,12 +3,11 @@
 // dictionary being the previous block's output.
 #include <zlib.h>
 
+#include "platform/le_bytes.h"
 #include "platform/xfile_tokens.h"
 
 namespace plat::xfile {
 namespace {
-
-uint16_t Word(const uint8_t* q) { return static_cast<uint16_t>(q[0] | (q[1] << 8)); }
 
 struct Inflater {
   z_stream z{};
@@ -27,8 +26,7 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     error = "compressed file without size";
     return false;
   }
-  const uint32_t total = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
-                         (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
+  const uint32_t total = Le32(data);
   Inflater inf;
   if (inflateInit2(&inf.z, -MAX_WBITS) != Z_OK) {
     error = "inflate initialisation failed";
@@ -42,8 +40,8 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
       error = "truncated compressed block at byte " + std::to_string(at);
       return false;
     }
-    const size_t rawSize = Word(data + pos);
-    const size_t packed = Word(data + pos + 2);
+    const size_t rawSize = Le16(data + pos);
+    const size_t packed = Le16(data + pos + 2);
     if (data[pos + 4] != 'C' || data[pos + 5] != 'K') {
       error = "compressed block without CK signature at byte " + std::to_string(at);
       return false;

@@ -120,7 +120,9 @@ TEST(GameCoreRun, AFailedLoadStepShowsItsBoxAndReleasesEverything) {
   };
   for (const auto& c : cases) {
     harness::RunSpec spec;
-    spec.dir = harness::StandInCopy("game-core-fail", {"obj", "pic"});
+    const std::string removed = c.removed;
+    // Only the folder losing a file is copied; the other stays shared.
+    spec.dir = harness::StandInCopy("game-core-fail", {removed.substr(0, removed.find('/'))});
     ASSERT_FALSE(spec.dir.empty());
     ASSERT_EQ(std::remove((spec.dir + "/" + c.removed).c_str()), 0) << c.removed;
     spec.atFrame.insert({1, [](Context& ctx) {
