@@ -6,6 +6,8 @@
 #include "engine/scene_root.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/rm_mesh.h"
+#include "platform/rm_viewport.h"
 #include "platform/window.h"
 #include "world/game_records.h"
 #include "world/map_layers.h"
@@ -23,12 +25,6 @@ plat::BltFx gClearBltFx{0, 0};
 
 namespace {
 void Box(const char* text, const char* caption) { plat::MessageBox(text, caption, plat::kBoxTopmost); }
-
-template <typename T>
-void ReleaseObject(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
 }  // namespace
 
 bool InitGraphics() {
@@ -152,27 +148,33 @@ bool ReleaseGraphics() {
   }
   ReleaseSceneFrame(gCameraFrame, gSceneRoot);
   ReleaseSceneFrame(gCameraTarget, gSceneRoot);
-  ReleaseSceneMesh(gActorCollisionMesh);
-  ReleaseSceneMesh(gCameraCollisionMesh);
-  ReleaseSceneMesh(gLightmapMeshes[0]);
-  ReleaseSceneMesh(gLightmapMeshes[1]);
+  ReleaseAndClear(gActorCollisionMesh);
+  ReleaseAndClear(gCameraCollisionMesh);
+  ReleaseAndClear(gLightmapMeshes[0]);
+  ReleaseAndClear(gLightmapMeshes[1]);
   ReleaseSceneFrame(gLightmapFrames[0], gWorldFrame);
   ReleaseSceneFrame(gLightmapFrames[1], gWorldFrame);
-  ReleaseSceneMesh(gMapMesh);
+  ReleaseAndClear(gMapMesh);
   ReleaseSceneFrame(gMapFrame, gWorldFrame);
-  ReleaseSceneMesh(gMiniMapMesh);
+  ReleaseAndClear(gMiniMapMesh);
   ReleaseSceneFrame(gMiniMapFrame, gWorldFrame);
-  ReleaseSceneViewport(gViewport);
-  ReleaseObject(gZBuffer);
+  ReleaseAndClear(gViewport);
+  ReleaseAndClear(gZBuffer);
   ReleaseSceneFrame(gWorldFrame, gSceneRoot);
   ReleaseSceneFrame(gSceneRoot, nullptr);
-  ReleaseObject(gRMDevice);
-  ReleaseObject(gD3DDevice);
-  ReleaseObject(gD3DRM);
-  ReleaseObject(gD3D);
-  ReleaseObject(gBackBuffer);
-  ReleaseObject(gPrimarySurface);
-  ReleaseObject(gDirectDraw);
+  ReleaseAndClear(gRMDevice);
+  ReleaseAndClear(gD3DDevice);
+  ReleaseAndClear(gD3DRM);
+  ReleaseAndClear(gD3D);
+  ReleaseAndClear(gBackBuffer);
+  ReleaseAndClear(gPrimarySurface);
+  ReleaseAndClear(gDirectDraw);
   plat::TimeEndPeriod(1);
   return true;
+}
+
+void PresentBlackFrame() {
+  if (!gBackBuffer || !gPrimarySurface) return;
+  gBackBuffer->Blt(nullptr, nullptr, nullptr, plat::kBltColorFill | plat::kBltWait, &gClearBltFx);
+  gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltWait, nullptr);
 }

@@ -34,3 +34,5 @@ bool EnumDeviceCallback(const plat::DeviceGuid* guid, const char* description, c
                         const plat::DeviceDesc* hardware, const plat::DeviceDesc* software, void* context);
 // The engine's whole shutdown; releases only what exists and may run any number of times.
 bool ReleaseGraphics();
+// Fills the back buffer with black and shows it, when both surfaces exist.
+void PresentBlackFrame();

@@ -79,23 +79,27 @@ int LoadBmpToSurface(const char* path, plat::Surface** out, int colorKey, int vi
     plat::MessageBox("オフバッファの作成に失敗しました。", "警告", plat::kBoxTopmost);
     return 0;
   }
-  if (!ConvertBmpToSurface(out, bmp, colorKey)) {
-    // The surface is not handed out half written.
-    (*out)->Release();
-    *out = nullptr;
-    plat::MessageBox("サーフェイスへの書き込みに失敗しました。", "警告", plat::kBoxTopmost);
-    return 0;
-  }
-  return 1;
+  return FillNewSurface(out, bmp, colorKey) ? 1 : 0;
+}
+
+bool FillNewSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey) {
+  if (ConvertBmpToSurface(surface, bmp, colorKey)) return true;
+  (*surface)->Release();
+  *surface = nullptr;
+  plat::MessageBox("サーフェイスへの書き込みに失敗しました。", "警告", plat::kBoxTopmost);
+  return false;
+}
+
+plat::PixelFormat LastDisplayFormat() {
+  return {static_cast<uint32_t>(gPixelMask[0]), static_cast<uint32_t>(gPixelMask[1]),
+          static_cast<uint32_t>(gPixelMask[2])};
 }
 
 plat::Surface* CreateOffscreenSurface(int width, int height, int videoMemory) {
   const plat::SurfaceMemory memory = videoMemory ? plat::kVideoMemory : plat::kSystemMemory;
   if (gDirectDraw) return gDirectDraw->CreateSurface(width, height, plat::SurfaceKind::Offscreen, memory);
   // Without the display (tools and tests) pictures still load in the display format read last.
-  const plat::PixelFormat f{static_cast<uint32_t>(gPixelMask[0]), static_cast<uint32_t>(gPixelMask[1]),
-                            static_cast<uint32_t>(gPixelMask[2])};
-  return plat::Surface::Create(width, height, plat::SurfaceKind::Offscreen, f);
+  return plat::Surface::Create(width, height, plat::SurfaceKind::Offscreen, LastDisplayFormat());
 }
 
 int ConvertBmpToSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey) {

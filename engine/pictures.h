@@ -51,6 +51,11 @@ plat::Surface* CreateOffscreenSurface(int width, int height, int videoMemory);
 // Converts the blocks into the surface's pixels (flipped to top-down) and, with colorKey,
 // sets the top-left pixel as source colour key. 1 or 0.
 int ConvertBmpToSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey);
+// ConvertBmpToSurface for a surface just made: on failure the surface is released, *surface
+// cleared and the write-failure box shown (the surface is not handed out half written).
+bool FillNewSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey);
+// The display format as last read into gPixelMask (for surfaces made without the display).
+plat::PixelFormat LastDisplayFormat();
 // Reads the display's channel masks into gPixelMask/Shift/Bits; 1 or 0.
 int CheckPixelFormat(plat::Surface* surface);
 uint32_t GetFreeVideoMemory();

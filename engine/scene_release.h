@@ -4,5 +4,10 @@
 #include "platform/rm_fwd.h"
 
 void ReleaseSceneFrame(plat::Frame*& frame, plat::Frame* parent);
-void ReleaseSceneMesh(plat::MeshBuilder*& mesh);
-void ReleaseSceneViewport(plat::Viewport*& viewport);
+
+// Releases the object, if any, and clears the pointer.
+template <typename T>
+void ReleaseAndClear(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}

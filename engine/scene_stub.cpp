@@ -11,9 +11,6 @@ bool PlaceholderSceneFrame() {
   if (shown && now - last < 16) return true;
   shown = true;
   last = now;
-  if (gBackBuffer && gPrimarySurface) {
-    gBackBuffer->Blt(nullptr, nullptr, nullptr, plat::kBltColorFill | plat::kBltWait, &gClearBltFx);
-    gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltWait, nullptr);
-  }
+  PresentBlackFrame();
   return true;
 }

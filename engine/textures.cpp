@@ -33,9 +33,7 @@ struct PictureFile {
 
 plat::Surface* CreateTextureSurface(int width, int height) {
   if (gDirectDraw) return gDirectDraw->CreateSurface(width, height, plat::SurfaceKind::Texture, plat::kVideoMemory);
-  const plat::PixelFormat f{static_cast<uint32_t>(gPixelMask[0]), static_cast<uint32_t>(gPixelMask[1]),
-                            static_cast<uint32_t>(gPixelMask[2])};
-  return plat::Surface::Create(width, height, plat::SurfaceKind::Texture, f);
+  return plat::Surface::Create(width, height, plat::SurfaceKind::Texture, LastDisplayFormat());
 }
 
 bool LoadBmpToTextureSurface(const char* path, plat::Surface** out, int colorKey) {
@@ -46,23 +44,15 @@ bool LoadBmpToTextureSurface(const char* path, plat::Surface** out, int colorKey
     plat::MessageBox("テクスチャサーフェイスの作成に失敗しました。", "警告", plat::kBoxTopmost);
     return false;
   }
-  if (!ConvertBmpToSurface(out, bmp, colorKey)) {
-    (*out)->Release();
-    *out = nullptr;
-    plat::MessageBox("サーフェイスへの書き込みに失敗しました。", "警告", plat::kBoxTopmost);
-    return false;
-  }
-  return true;
+  return FillNewSurface(out, bmp, colorKey);
 }
 
 bool LoadTexture(const char* path, TextureEntry* entry, int colorKey) {
   plat::Surface* surface = nullptr;
   if (!LoadBmpToTextureSurface(path, &surface, colorKey)) return false;
   // The texture takes its own copy of the pixels; the surface is not needed after this.
-  plat::Texture* texture = nullptr;
-  if (surface->BytesPerPixel() == 2)
-    texture = plat::Texture::Create(surface->Width(), surface->Height(), surface->Pixels16(), surface->Width() * 2,
-                                    surface->HasColorKey(), surface->ColorKeyLow());
+  plat::Texture* texture = plat::Texture::Create(surface->Width(), surface->Height(), surface->Pixels16(),
+                                                surface->Width() * 2, surface->HasColorKey(), surface->ColorKeyLow());
   surface->Release();
   if (!texture) {
     plat::MessageBox("テクスチャの作成に失敗しました。", "", plat::kBoxTopmost);

@@ -23,6 +23,25 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+  out->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileResult::OpenFailed;
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return FileResult::IoFailed;
+    }
+    if (n == 0) break;
+    out->insert(out->end(), chunk, chunk + n);
+  }
+  close(fd);
+  return FileResult::Ok;
+}
+
 FileResult ReadCreating(const std::string& path, void* buf, size_t size, size_t* got) {
   *got = 0;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,7 +1,9 @@
 // Small file operations with the creation rules the game's records use.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -10,6 +12,9 @@ enum class FileResult { Ok, OpenFailed, IoFailed };
 // Opens path for reading, creating it empty when missing, and reads up to size bytes into buf.
 // *got receives the number of bytes read.
 FileResult ReadCreating(const std::string& path, void* buf, size_t size, size_t* got);
+
+// Reads the whole of path into *out (emptied first).
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 
 // Opens path for writing (creating it when missing) and writes the bytes at its start,
 // keeping whatever lies beyond them.

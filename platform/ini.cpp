@@ -1,9 +1,10 @@
 #include "platform/ini.h"
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
+
+#include "platform/file_io.h"
 
 namespace plat {
 namespace {
@@ -66,11 +67,9 @@ int ProfileIntFromText(const std::string& text, const std::string& section, cons
 }
 
 int GetProfileInt(const std::string& section, const std::string& key, int def, const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return def;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ProfileIntFromText(ss.str(), section, key, def);
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path, &bytes) != FileResult::Ok) return def;
+  return ProfileIntFromText(std::string(bytes.begin(), bytes.end()), section, key, def);
 }
 
 }  // namespace plat

@@ -16,24 +16,31 @@ SDL_Joystick* gJoystick = nullptr;
 std::function<void(uint64_t)> gSampleHook;
 uint64_t gSamples = 0;
 
-bool SystemKeyDown(int vk) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-  SDL_Keycode key = KeycodeFromVk(vk);
-  if (key == SDLK_UNKNOWN) return false;
+// SDL's key array (null before video runs) and its length.
+struct SystemKeys {
+  const Uint8* keys = nullptr;
   int count = 0;
-  const Uint8* keys = SDL_GetKeyboardState(&count);
-  SDL_Scancode sc = SDL_GetScancodeFromKey(key);
-  return keys && sc > 0 && sc < count && keys[sc];
-}
+  SystemKeys() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) keys = SDL_GetKeyboardState(&count);
+  }
+  bool Down(int vk) const {
+    if (!keys) return false;
+    SDL_Keycode key = KeycodeFromVk(vk);
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Scancode sc = SDL_GetScancodeFromKey(key);
+    return sc > 0 && sc < count && keys[sc];
+  }
+};
 }  // namespace
 
 void GetKeyboardState(uint8_t state[256]) {
   if (gSampleHook) gSampleHook(gSamples);
   ++gSamples;
-  for (int vk = 0; vk < 256; ++vk) state[vk] = (gTestKeys[vk] || SystemKeyDown(vk)) ? 0x80 : 0;
+  const SystemKeys system;
+  for (int vk = 0; vk < 256; ++vk) state[vk] = (gTestKeys[vk] || system.Down(vk)) ? 0x80 : 0;
 }
 
-bool KeyDown(int vk) { return vk >= 0 && vk < 256 && (gTestKeys[vk] || SystemKeyDown(vk)); }
+bool KeyDown(int vk) { return vk >= 0 && vk < 256 && (gTestKeys[vk] || SystemKeys().Down(vk)); }
 
 void OpenJoystick() {
   if (gJoystick || gUseTestJoy) return;

@@ -1,8 +1,8 @@
 #include "platform/midi_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "platform/file_io.h"
 
 namespace plat {
 namespace {
@@ -191,9 +191,10 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
 }
 
 bool LoadMidiFile(const std::string& path, MidiFile* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return *error = "cannot open " + path, false;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  const FileResult read = ReadWholeFile(path, &bytes);
+  if (read == FileResult::OpenFailed) return *error = "cannot open " + path, false;
+  if (read != FileResult::Ok) return *error = "cannot read " + path, false;
   return ParseMidiFile(bytes.data(), bytes.size(), out, error);
 }
 

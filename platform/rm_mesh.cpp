@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "platform/le_bytes.h"
+#include "platform/file_io.h"
 
 namespace plat {
 
@@ -86,9 +85,8 @@ Texture* Texture::LoadBmp(const std::string& path) {
     it->second->AddRef();
     return it->second;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<unsigned char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> f;
+  if (ReadWholeFile(path, &f) != FileResult::Ok) return nullptr;
   if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return nullptr;
   uint32_t off = Le32(&f[10]);
   int32_t w = static_cast<int32_t>(Le32(&f[18])), h = static_cast<int32_t>(Le32(&f[22]));

@@ -18,14 +18,16 @@ std::unordered_map<std::string, std::unordered_set<Object*>>& Registry() {
 Object::Object() : serial_(gNextSerial++) { ++gLiveObjects; }
 
 Object::~Object() {
-  if (!name_.empty()) {
-    auto it = Registry().find(name_);
-    if (it != Registry().end()) {
-      it->second.erase(this);
-      if (it->second.empty()) Registry().erase(it);
-    }
-  }
+  Unregister();
   --gLiveObjects;
+}
+
+void Object::Unregister() {
+  if (name_.empty()) return;
+  auto it = Registry().find(name_);
+  if (it == Registry().end()) return;
+  it->second.erase(this);
+  if (it->second.empty()) Registry().erase(it);
 }
 
 void Object::Release() {
@@ -35,27 +37,12 @@ void Object::Release() {
 void Object::SetName(const char* name) {
   std::string n = name ? name : "";
   if (n == name_) return;
-  if (!name_.empty()) {
-    auto it = Registry().find(name_);
-    if (it != Registry().end()) {
-      it->second.erase(this);
-      if (it->second.empty()) Registry().erase(it);
-    }
-  }
+  Unregister();
   name_ = n;
   if (!name_.empty()) Registry()[name_].insert(this);
 }
 
-Object* FindNamedObject(const char* name) {
-  if (!name || !*name) return nullptr;
-  auto it = Registry().find(name);
-  if (it == Registry().end()) return nullptr;
-  Object* best = nullptr;
-  for (Object* o : it->second)
-    if (!best || o->serial_ > best->serial_) best = o;
-  if (best) best->AddRef();
-  return best;
-}
+Object* FindNamedObject(const char* name) { return FindNamed<Object>(name); }
 
 std::vector<Object*> NamedObjects(const char* name) {
   std::vector<Object*> out;

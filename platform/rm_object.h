@@ -27,7 +27,7 @@ class Object {
   int refs_ = 1;
   uint64_t serial_ = 0;  // creation order; later objects win name lookups
   std::string name_;
-  friend Object* FindNamedObject(const char* name);
+  void Unregister();
   friend std::vector<Object*> NamedObjects(const char* name);
 };
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "platform/file_io.h"
 #include "platform/xfile_tokens.h"
 
 namespace plat {
@@ -632,18 +632,13 @@ XLoadResult ParseXFile(const uint8_t* data, size_t size) {
 
 XLoadResult LoadXFile(const std::string& path) {
   XLoadResult r;
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (fp == nullptr) {
+  std::vector<uint8_t> bytes;
+  const FileResult read = ReadWholeFile(path, &bytes);
+  if (read == FileResult::OpenFailed) {
     r.error = "cannot open model file \"" + path + "\"";
     return r;
   }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, fp)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool bad = std::ferror(fp) != 0;
-  std::fclose(fp);
-  if (bad) {
+  if (read != FileResult::Ok) {
     r.error = "cannot read model file \"" + path + "\"";
     return r;
   }

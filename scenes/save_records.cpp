@@ -102,7 +102,7 @@ void ReadFailedBox() { plat::MessageBox("読み込み失敗", "", plat::kBoxTopm
 
 // Reads an older save format into a zeroed buffer; false when it could not be read.
 template <size_t N>
-bool ReadOldFormat(const char* path, std::array<uint32_t, N>& words, unsigned char& firstByte) {
+bool ReadOldFormat(const char* path, std::array<uint32_t, N>& words) {
   unsigned char buf[N * 4] = {};
   size_t got = 0;
   if (plat::ReadCreating(path, buf, sizeof buf, &got) != plat::FileResult::Ok) {
@@ -111,7 +111,6 @@ bool ReadOldFormat(const char* path, std::array<uint32_t, N>& words, unsigned ch
   }
   for (size_t i = 0; i < N; ++i)
     words[i] = buf[4 * i] | buf[4 * i + 1] << 8 | buf[4 * i + 2] << 16 | static_cast<uint32_t>(buf[4 * i + 3]) << 24;
-  firstByte = buf[0];
   return true;
 }
 
@@ -174,8 +173,7 @@ void SelectPlayerRecord() {
 
 void ImportItm01() {
   std::array<uint32_t, 24> w{};
-  unsigned char first = 0;
-  if (!ReadOldFormat("dat/itm01.dat", w, first)) return;
+  if (!ReadOldFormat("dat/itm01.dat", w)) return;
   PlayerStatus& s = gSavedPlayerStatus[0];
   for (int i = 0; i <= 6; ++i)
     if (w[i] == 1) s.swordOwned[i] = 1;
@@ -186,8 +184,7 @@ void ImportItm01() {
 
 void ImportItm02() {
   std::array<uint32_t, 28> w{};
-  unsigned char first = 0;
-  if (!ReadOldFormat("dat/itm02.dat", w, first)) return;
+  if (!ReadOldFormat("dat/itm02.dat", w)) return;
   PlayerStatus& s = gSavedPlayerStatus[1];
   constexpr std::array<int, 5> kBooks = {1, 2, 3, 4, 6};  // words 9-13; word 13 is book 6
   for (size_t i = 0; i < kBooks.size(); ++i)
@@ -196,8 +193,7 @@ void ImportItm02() {
 
 void ImportItm03() {
   std::array<uint32_t, 33> w{};
-  unsigned char first = 0;
-  if (!ReadOldFormat("dat/itm03.dat", w, first) || first != 3) return;
+  if (!ReadOldFormat("dat/itm03.dat", w) || (w[0] & 0xFF) != 3) return;
   PlayerStatus& s = gSavedPlayerStatus[0];
   for (int sword = 0; sword <= 11; ++sword)
     if (sword != 7 && w[1 + sword] == 1) s.swordOwned[sword] = 1;
@@ -207,8 +203,7 @@ void ImportItm03() {
 
 void ImportItm04() {
   std::array<uint32_t, 35> w{};
-  unsigned char first = 0;
-  if (!ReadOldFormat("dat/itm04.dat", w, first) || first != 4) return;
+  if (!ReadOldFormat("dat/itm04.dat", w) || (w[0] & 0xFF) != 4) return;
   PlayerStatus& s = gSavedPlayerStatus[1];
   for (int book = 0; book <= 7; ++book)
     if (w[13 + book] == 1) s.bookOwned[book] = 1;

@@ -11,6 +11,7 @@
 #include "engine/hud.h"
 #include "engine/music.h"
 #include "engine/pictures.h"
+#include "engine/scene_release.h"
 #include "engine/scene_root.h"
 #include "engine/sound.h"
 #include "engine/text_font.h"
@@ -66,38 +67,32 @@ constexpr const char* kStarFiles[kStarCount] = {"obj/etc/Star", "obj/etc/star_R"
 
 int gFrameNameCounter = 0;
 
-template <typename T>
-void Release(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 // Detaches the frame from its parent, if any, then releases it.
 void ReleaseDetached(plat::Frame*& frame) {
   if (!frame) return;
   if (plat::Frame* parent = frame->GetParent()) parent->DeleteChild(frame);
-  Release(frame);
+  ReleaseAndClear(frame);
 }
 
 // Takes the mesh off the frame (when both exist) and releases it.
 void ReleaseVisual(plat::Frame* frame, plat::Mesh*& mesh) {
   if (frame && mesh) frame->DeleteVisual(mesh);
-  Release(mesh);
+  ReleaseAndClear(mesh);
 }
 
 bool LoadMeshRow(plat::MeshBuilder*& row, const char* file) {
-  Release(row);
+  ReleaseAndClear(row);
   row = plat::MeshBuilder::Create();
   if (!row || !row->Load(file)) return false;
   row->SetPerspective(true);
   return true;
 }
 
-// A frame under gWorldFrame parked out of sight at y 100 with the world's orientation.
-plat::Frame* CreateParkedFrame(plat::Frame* parent, plat::Frame* ref) {
+// A frame parked out of sight at y 100 above its parent, with the world's orientation.
+plat::Frame* CreateParkedFrame(plat::Frame* parent) {
   plat::Frame* f = plat::Frame::Create(parent);
   if (!f) return nullptr;
-  if (!f->SetPosition(ref, 0.0f, 100.0f, 0.0f) || !f->SetOrientation(gWorldFrame, 0, 0, 1, 0, 1, 0)) {
+  if (!f->SetPosition(parent, 0.0f, 100.0f, 0.0f) || !f->SetOrientation(gWorldFrame, 0, 0, 1, 0, 1, 0)) {
     f->Release();
     return nullptr;
   }
@@ -115,7 +110,7 @@ bool AttachAttackPoint(plat::Frame*& point, plat::Frame* part, float x, float y,
 
 bool FindPartFrames(int character) {
   for (int i = 0; i < kPlayerPartCount; ++i) {
-    Release(gPlayerPartFrames[i]);
+    ReleaseAndClear(gPlayerPartFrames[i]);
     gPlayerPartFrames[i] = plat::FindNamed<plat::Frame>(kPartFrameNames[character][i]);
     if (!gPlayerPartFrames[i]) return false;
   }
@@ -147,11 +142,11 @@ void ResetActorDefaults(Actor& a) {
 void ReleasePlayerModel() {
   Actor& p = gActors[0];
   for (int i = 0; i < 2; ++i) ReleaseVisual(gPlayerPartFrames[1 + i], gPlayerSwordMeshes[i]);
-  for (plat::Frame*& f : gPlayerPartFrames) Release(f);
+  for (plat::Frame*& f : gPlayerPartFrames) ReleaseAndClear(f);
   for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
   ReleaseVisual(p.iconFrame, p.iconMesh);
   ReleaseDetached(p.iconFrame);
-  Release(p.animationSet);
+  ReleaseAndClear(p.animationSet);
   ReleaseDetached(p.bodyFrame);
 }
 
@@ -234,7 +229,7 @@ bool BindCharacter0Parts() {
   if (!AttachAttackPoint(p.attackPoint[1], gPlayerPartFrames[1], 0, 0, 0)) return false;
   if (!AttachAttackPoint(p.attackPoint[0], gPlayerPartFrames[2], 0, 0, 0)) return false;
   for (int i = 0; i < 2; ++i) {
-    Release(gPlayerSwordMeshes[i]);
+    ReleaseAndClear(gPlayerSwordMeshes[i]);
     gPlayerSwordMeshes[i] = plat::FindNamed<plat::Mesh>(kBuiltInSwordMeshes[i]);
     if (!gPlayerSwordMeshes[i]) return false;
     // The model's own swords are not shown.
@@ -251,16 +246,16 @@ bool BindCharacter1Parts() {
 }
 
 bool CreateItemRingFrames() {
-  gRingRoot = CreateParkedFrame(gWorldFrame, gWorldFrame);
+  gRingRoot = CreateParkedFrame(gWorldFrame);
   if (!gRingRoot) return false;
-  gRing = CreateParkedFrame(gRingRoot, gRingRoot);
+  gRing = CreateParkedFrame(gRingRoot);
   if (!gRing) return false;
   for (plat::Frame*& h : gRingHolderFrames) {
     h = plat::Frame::Create(gRing);
     if (!h) return false;
   }
   for (int i = 0; i < kStarCount; ++i) {
-    gStarFrames[i] = CreateParkedFrame(gWorldFrame, gWorldFrame);
+    gStarFrames[i] = CreateParkedFrame(gWorldFrame);
     if (!gStarFrames[i]) return false;
     gStarMeshes[i] = plat::MeshBuilder::Create();
     if (!gStarMeshes[i] || !gStarMeshes[i]->Load(kStarFiles[i]) || !gStarFrames[i]->AddVisual(gStarMeshes[i]))
@@ -341,39 +336,40 @@ void ReleaseGameResources() {
   FreeFaceSet(&gCameraFaceSet);
   DeleteTextFont();
   for (PictureSlot& s : gPictureSlots) {
-    Release(s.surface);
+    ReleaseAndClear(s.surface);
     s.savedCopy.clear();
     s.savedCopy.shrink_to_fit();
   }
-  for (GamePicture& g : gGamePictures) Release(g.surface);
+  for (GamePicture& g : gGamePictures) ReleaseAndClear(g.surface);
   ReleaseTextures();
   ReleaseHudMaterials();
-  Release(gCutSceneAnimSet);
+  ReleaseAndClear(gCutSceneAnimSet);
   ReleaseDetached(gCutSceneFrame);
+  static_assert(kRingHolderCount == kSwordMeshCount, "one loop releases both rows");
   for (int i = 0; i < kSwordMeshCount; ++i) {
-    Release(gSwordMeshes[i]);
+    ReleaseAndClear(gSwordMeshes[i]);
     ReleaseDetached(gRingHolderFrames[i]);
   }
-  for (plat::MeshBuilder*& m : gSkillMeshes) Release(m);
-  for (plat::MeshBuilder*& m : gItemMeshes) Release(m);
-  for (plat::Mesh*& m : gPlayerSwordMeshes) Release(m);
-  for (plat::Frame*& f : gPlayerPartFrames) Release(f);
+  for (plat::MeshBuilder*& m : gSkillMeshes) ReleaseAndClear(m);
+  for (plat::MeshBuilder*& m : gItemMeshes) ReleaseAndClear(m);
+  for (plat::Mesh*& m : gPlayerSwordMeshes) ReleaseAndClear(m);
+  for (plat::Frame*& f : gPlayerPartFrames) ReleaseAndClear(f);
   for (plat::Frame*& f : gRoomItemFrames) ReleaseDetached(f);
-  for (plat::MeshBuilder*& m : gStarMeshes) Release(m);
+  for (plat::MeshBuilder*& m : gStarMeshes) ReleaseAndClear(m);
   for (plat::Frame*& f : gStarFrames) ReleaseDetached(f);
-  Release(gCompassMesh);
+  ReleaseAndClear(gCompassMesh);
   ReleaseDetached(gRing);
   ReleaseDetached(gRingRoot);
   Actor& p = gActors[0];
   for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
-  Release(p.iconMesh);
+  ReleaseAndClear(p.iconMesh);
   ReleaseDetached(p.iconFrame);
-  Release(p.animationSet);
+  ReleaseAndClear(p.animationSet);
   ReleaseDetached(p.bodyFrame);
   for (EffectSlot& s : gEffectSlots) {
     if (!s.frame) continue;
     for (int i = 0; s.parts && i < s.partCount; ++i) {
-      Release(s.parts[i].material);
+      ReleaseAndClear(s.parts[i].material);
       ReleaseDetached(s.parts[i].frame);
     }
     delete[] s.parts;  // effect parts are allocated as one array per slot

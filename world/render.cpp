@@ -4,7 +4,5 @@
 #include "engine/graphics.h"
 
 void RenderGameScene() {
-  if (gSceneId != kSceneGame || !gBackBuffer || !gPrimarySurface) return;
-  gBackBuffer->Blt(nullptr, nullptr, nullptr, plat::kBltColorFill | plat::kBltWait, &gClearBltFx);
-  gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltWait, nullptr);
+  if (gSceneId == kSceneGame) PresentBlackFrame();
 }
