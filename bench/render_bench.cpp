@@ -86,22 +86,19 @@ struct MeshData {
         faceCount += 2;
       }
   }
-  xw::Item Mesh(const std::string& name, const std::string& material, uint32_t argb = 0) const {
-    (void)argb;
+  xw::Item Mesh(const std::string& name, const std::string& material) const {
     std::vector<uint32_t> faceMats(faceCount, 0);
-    std::vector<uint32_t> list = {1, faceCount};
-    list.insert(list.end(), faceMats.begin(), faceMats.end());
     return O("Mesh", name,
              {I({static_cast<uint32_t>(verts.size() / 3)}), F(verts), I({faceCount}), I(faces),
               O("MeshTextureCoords", "", {I({static_cast<uint32_t>(uvs.size() / 2)}), F(uvs)}),
-              O("MeshMaterialList", "", {I({list[0]}), I({list[1]}), I(faceMats), R(material)})});
+              O("MeshMaterialList", "", {I({1}), I({faceCount}), I(faceMats), R(material)})});
   }
 };
 
 void Box(MeshData& m, float cx, float cy, float cz, float sx, float sy, float sz) {
   float x0 = cx - sx, x1 = cx + sx, y0 = cy - sy, y1 = cy + sy, z0 = cz - sz, z1 = cz + sz;
   float X[3] = {2 * sx, 0, 0}, Y[3] = {0, 2 * sy, 0}, Z[3] = {0, 0, 2 * sz};
-  float nX[3] = {-2 * sx, 0, 0}, nY[3] = {0, -2 * sy, 0}, nZ[3] = {0, 0, -2 * sz};
+  float nX[3] = {-2 * sx, 0, 0}, nZ[3] = {0, 0, -2 * sz};
   float top[3] = {x0, y1, z0}, bottom[3] = {x0, y0, z1};
   m.Grid(bottom, X, nZ, 1, 1, 1);  // -y side: u x v = +y... seen from below
   m.Grid(top, Z, X, 1, 1, 1);
@@ -111,7 +108,6 @@ void Box(MeshData& m, float cx, float cy, float cz, float sx, float sy, float sz
   float left[3] = {x0, y0, z1}, right[3] = {x1, y0, z0};
   m.Grid(left, Y, nZ, 1, 1, 1);
   m.Grid(right, Y, Z, 1, 1, 1);
-  (void)nY;
 }
 
 xw::Item MaterialItem(const std::string& name, const std::string& texture, float alpha = 1) {
@@ -166,8 +162,6 @@ void WriteCharacter(const std::string& dir) {
   sc.objects.push_back(frames[0].obj);
   std::vector<xw::Item> anims;
   for (int i = 2; i < 6; ++i) {
-    std::vector<uint32_t> rot;
-    std::vector<float> dummy;
     std::vector<xw::Item> keyItems = {I({0}), I({3})};
     for (int k = 0; k < 3; ++k) {
       float a = (k == 1 ? 0.6f : -0.6f) * ((i % 2) ? 1.0f : -1.0f);

@@ -54,7 +54,7 @@ class CFileList : public CFileSearch {
   CFileList(const std::string& root, const std::string& pattern, bool reportDirs);
   ~CFileList() override = default;
   bool OnFound(const std::string& path, EntryAttr attr) override;
-  EntryMap GetEntries() const { return entries; }
+  const EntryMap& GetEntries() const { return entries; }
 
  private:
   EntryMap entries;

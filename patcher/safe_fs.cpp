@@ -190,11 +190,6 @@ bool MakeFolderBeneath(int rootFd, const std::string& rel) {
   return mkdirat(dir.get(), leaf.c_str(), 0777) == 0;
 }
 
-bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel) {
-  CopySession session(srcRootFd, dstRootFd);
-  return session.Copy(rel);
-}
-
 bool CopySession::Copy(const std::string& rel) {
   if (!IsSafeRelative(rel)) {
     errno = EINVAL;

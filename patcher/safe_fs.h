@@ -55,13 +55,10 @@ EntryLookup LookupBeneath(int rootFd, const std::string& rel);
 // Creates the folder rel beneath root; false with errno on failure (an existing one included).
 bool MakeFolderBeneath(int rootFd, const std::string& rel);
 
-// Copies the regular file rel beneath srcRoot to rel beneath dstRoot: a temporary file in
-// the destination folder gets the contents, the source's permission bits and times, is synced
-// and renamed over the destination. On failure the destination is as it was.
-bool CopyFileOver(int srcRootFd, int dstRootFd, const std::string& rel);
-
-// The same for many files between two roots; keeps the last pair of folders open, since
-// files in key order come folder by folder.
+// Copies regular files rel beneath srcRoot to rel beneath dstRoot: a temporary file in the
+// destination folder gets the contents, the source's permission bits and times, is synced and
+// renamed over the destination; on failure the destination is as it was. Keeps the last pair
+// of folders open, since files in key order come folder by folder.
 class CopySession {
  public:
   CopySession(int srcRootFd, int dstRootFd) : srcRoot_(srcRootFd), dstRoot_(dstRootFd) {}

@@ -251,8 +251,6 @@ Figure BuildFigure(const FigureSpec& spec) {
   return fig;
 }
 
-Material Colour(float r, float g, float b) { return Material{r, g, b, 1, 1}; }
-
 void WriteFigure(const std::string& root, const std::string& path, const FigureSpec& spec) {
   Figure fig = BuildFigure(spec);
   WriteOut(root, path, WriteFrameFile({fig.root.get()}, fig.tracks, "Anim_" + spec.tag));

@@ -10,8 +10,6 @@
 namespace mk {
 namespace {
 
-Material Colour(float r, float g, float b) { return Material{r, g, b, 1, 1}; }
-
 // Position keys every `step` units from 0 to `last` (and at `last`), from a path function.
 template <typename Path>
 AnimationTrack Keys(const std::string& frame, int last, int step, Path path) {

@@ -6,13 +6,6 @@
 
 namespace mk {
 
-inline constexpr std::array<const char*, 28> kTextureFiles = {
-    "pic/gauge_pow", "pic/gauge_pow2", "pic/gauge_hp", "pic/word",    "pic/figure",   "pic/complete",
-    "pic/red",       "pic/window",     "pic/faceicon", "pic/shadow",  "pic/attack",   "pic/power",
-    "pic/sword",     "pic/impact",     "pic/smoke",    "pic/fire",    "pic/thunder",  "pic/ice",
-    "pic/holy",      "pic/fire2",      "pic/thunder2", "pic/ice2",    "pic/holy2",    "pic/shine",
-    "pic/ring",      "pic/flash",      "pic/blood",    "pic/faceicon2"};
-
 inline constexpr std::array<const char*, 19> kSoundFiles = {
     "wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav", "wave/down.wav",   "wave/churge.wav",
     "wave/attack.wav",  "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
@@ -48,10 +41,6 @@ inline constexpr std::array<float, 16> kSwordLength = {1.0f, 1.0f, 1.0f, 0.7f, 1
 
 inline constexpr std::array<const char*, 3> kStarModelFiles = {"obj/etc/Star", "obj/etc/star_R", "obj/etc/star_L"};
 
-// Pictures of the 2D scenes, all 320x240 except "pic/title_word".
-inline constexpr std::array<const char*, 9> kScenePictureFiles = {
-    "pic/title", "pic/logo_win", "pic/logo_qhlw", "pic/load", "pic/load_p",
-    "pic/select01", "pic/select02", "pic/continue", "pic/gameover"};
 inline constexpr int kEndingPictureCount = 14;  // "pic/ending00" .. "pic/ending13"
 
 // Room grid: 16 rows of 7 cells, row 0 toward +z; 100 = no room.

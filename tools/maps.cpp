@@ -39,8 +39,6 @@ struct Room {
   Material floorA, floorB, wall;
 };
 
-Material Colour(float r, float g, float b) { return Material{r, g, b, 1, 1}; }
-
 // ---- room descriptions -----------------------------------------------------------------------
 
 enum Side { PlusX, MinusX, PlusZ, MinusZ };
