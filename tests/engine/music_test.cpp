@@ -118,23 +118,13 @@ TEST(MusicInit, WithoutSoundDeviceInitFails) {
   EXPECT_EQ(gMusicComposer, nullptr);
 }
 
-TEST(MusicInit, LoadFailureShowsGetObjectBox) {
-  gOptions.sound = 1;
-  plat::SetOfflineAudioForTests(44100);
-  ASSERT_TRUE(InitDirectSound(true));
-  ASSERT_EQ(InitDirectMusic(), 1);
-  const std::string dir = harness::ScratchDir("music-bad");
-  harness::WriteFile(dir + "/bad.mid", "MThd");
-  plat::ClearRecordedBoxes();
+TEST_F(MusicTest, LoadFailureShowsGetObjectBox) {
+  harness::WriteFile(dir_ + "/bad.mid", "MThd");
   plat::MusicSegment* seg = nullptr;
-  EXPECT_EQ(LoadMidiSegment(&seg, (dir + "/bad.mid").c_str()), 0);
+  EXPECT_EQ(LoadMidiSegment(&seg, (dir_ + "/bad.mid").c_str()), 0);
   EXPECT_EQ(seg, nullptr);
   ASSERT_EQ(plat::RecordedBoxes().size(), 1u);
   EXPECT_EQ(plat::RecordedBoxes()[0].text, "GetObject失敗");
-  ShutdownDirectMusic();
-  ReleaseSounds();
-  plat::SetOfflineAudioForTests(0);
-  gOptions.sound = 0;
 }
 
 }  // namespace

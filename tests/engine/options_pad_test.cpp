@@ -5,6 +5,7 @@
 #include "engine/options.h"
 #include "engine/pad.h"
 #include "harness/game_run.h"
+#include "harness/in_dir.h"
 
 namespace {
 
@@ -24,10 +25,8 @@ TEST(Options, TableOfFiles) {
       {"[option]\nscreen=-1\ndifficulty=-3\n", {-3, -1, 0, 0, 0, 0}, 0, 0},
       {"[option]\nscreen=two\nsound=yes\n", {0, 0, 0, 0, 0, 0}, 320, 240},
   };
-  std::string dir = harness::ScratchDir("options");
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  harness::InDir in("options");
+  ASSERT_FALSE(in.dir().empty());
   for (const auto& c : cases) {
     unlink("dat/opt.dat");
     if (c.file) harness::WriteFile("dat/opt.dat", c.file);
@@ -44,7 +43,6 @@ TEST(Options, TableOfFiles) {
     EXPECT_EQ(gScreenWidth, c.width) << label;
     EXPECT_EQ(gScreenHeight, c.height) << label;
   }
-  ASSERT_EQ(chdir(old), 0);
 }
 
 class Pad : public ::testing::Test {

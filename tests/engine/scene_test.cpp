@@ -13,6 +13,7 @@
 #include "engine/textures.h"
 #include "harness/bmp_fixture.h"
 #include "harness/game_run.h"
+#include "harness/in_dir.h"
 #include "platform/message_box.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
@@ -126,7 +127,9 @@ TEST(SceneStartup, FailingSceneStepShowsItsBox) {
 }
 
 TEST_F(Scene3D, TexturesAndGamePictures) {
-  std::string dir = harness::ScratchDir("textures");
+  harness::InDir in("textures");
+  const std::string& dir = in.dir();
+  ASSERT_FALSE(dir.empty());
   std::filesystem::create_directories(dir + "/pic");
   const char* names[] = {"gauge_pow", "gauge_pow2", "gauge_hp", "word",     "figure",  "complete", "red",
                          "window",    "faceicon",   "shadow",   "attack",   "power",   "sword",    "impact",
@@ -136,8 +139,6 @@ TEST_F(Scene3D, TexturesAndGamePictures) {
   harness::WriteFile(dir + "/pic/gameover", Bmp(320, 240, 10, 10, 10));
   harness::WriteFile(dir + "/pic/gauge", Bmp(320, 128, 10, 10, 10));
   harness::WriteFile(dir + "/pic/words", Bmp(96, 24, 10, 10, 10));
-  auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
   gScreenWidth = 640;
   gScreenHeight = 480;
   ASSERT_TRUE(InitGraphics());
@@ -176,7 +177,6 @@ TEST_F(Scene3D, TexturesAndGamePictures) {
   EXPECT_EQ(gTextures[26].texture, nullptr);
   EXPECT_EQ(gTextures[27].texture, nullptr);
   EXPECT_TRUE(plat::RecordedBoxes().empty());
-  std::filesystem::current_path(cwd);
 }
 
 TEST_F(Scene3D, HudQuadsAndAStripDrawOnTheDevice) {

@@ -53,7 +53,6 @@ TEST(Startup, SecondInstanceIsRefused) {
   RunSpec spec;
   spec.dir = harness::ScratchDir("startup-second");
   spec.lockName = lock;
-  spec.beforeStart = [] {};
   auto r = RunGame(spec);
   kill(holder, SIGKILL);  // the system drops the lock of a dead process
   waitpid(holder, nullptr, 0);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,10 +77,8 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
 
 [[noreturn]] void RunChild(const RunSpec& spec, int fd) {
   if (!spec.dir.empty() && chdir(spec.dir.c_str()) != 0) _exit(120);
-  static std::atomic<uint64_t> counter{0};
-  plat::SetInstanceLockName(spec.lockName.empty()
-                                ? "rz-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)
-                                : spec.lockName);
+  // A child's own pid names its lock unless the test shares one on purpose.
+  plat::SetInstanceLockName(spec.lockName.empty() ? "rz-test-" + std::to_string(getpid()) : spec.lockName);
   if (spec.useTestJoystick) plat::SetTestJoystick(spec.joystick);
 
   Context ctx;

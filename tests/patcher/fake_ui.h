@@ -1,6 +1,7 @@
 // A scripted stand-in for the update tool's dialogs: answers come from a list, the chosen
 // folder is given, and every box, browser hook and progress update is recorded.
 #pragma once
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -94,5 +95,21 @@ class FakeUi : public patcher::PatcherUi {
  private:
   std::vector<std::unique_ptr<Progress>> views_;
 };
+
+// An update.ini for version 1.0 to 1.1 of "テスト" with the base name "game".
+inline const std::string kIni =
+    "[ApplicationInfo]\r\nname=テスト\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
+
+// A local clock fixed at 2001-02-03 09:05:07.
+inline bool FixedLocalTime(std::tm& t) {
+  t = std::tm{};
+  t.tm_year = 101;
+  t.tm_mon = 1;
+  t.tm_mday = 3;
+  t.tm_hour = 9;
+  t.tm_min = 5;
+  t.tm_sec = 7;
+  return true;
+}
 
 }  // namespace fake

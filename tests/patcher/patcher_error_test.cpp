@@ -12,22 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Fixed(std::tm& t) {
-  t = std::tm{};
-  t.tm_year = 101;
-  t.tm_mon = 1;
-  t.tm_mday = 3;
-  t.tm_hour = 9;
-  t.tm_min = 5;
-  t.tm_sec = 7;
-  return true;
-}
-
 class PatcherError : public ::testing::Test {
  protected:
   void SetUp() override {
     patcher::SetModuleFileNameForTest("/opt/tool/patcher");
-    patcher::SetLocalTimeForTest(Fixed);
+    patcher::SetLocalTimeForTest(fake::FixedLocalTime);
     patcher::SetCurrentUi(&ui);
   }
   void TearDown() override {

@@ -22,8 +22,7 @@ using patcher::BoxIcon;
 
 namespace {
 
-const std::string kIni =
-    "[ApplicationInfo]\r\nname=テスト\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
+using fake::kIni;
 
 const std::string kConfirm =
     "このアプリケーションは テスト のバージョンを\r\n1.1 にアップデートするパッチです。\r\n\r\n"
@@ -408,16 +407,7 @@ const std::vector<Row>& Rows() {
 
 TEST(PatcherFlow, Table) {
   fs::path cwd = fs::current_path();
-  patcher::SetLocalTimeForTest([](std::tm& t) {
-    t = std::tm{};
-    t.tm_year = 101;
-    t.tm_mon = 1;
-    t.tm_mday = 3;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 7;
-    return true;
-  });
+  patcher::SetLocalTimeForTest(fake::FixedLocalTime);
   int index = 0;
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_ui.h"
 #include "harness/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIni =
-    "[ApplicationInfo]\r\nname=テスト\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
+using fake::kIni;
 
 struct Layout {
   fs::path root, run, tool, inst;

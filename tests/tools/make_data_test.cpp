@@ -21,10 +21,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+int RunMaker(const std::string& dir) {
+  const std::string cmd = std::string("'") + RZ_BIN_DIR + "/make-data' '" + dir + "'";
+  return std::system(cmd.c_str());
+}
+
 std::string MakeInto(const std::string& name) {
   std::string dir = harness::ScratchDir(name);
-  std::string cmd = std::string("'") + RZ_BIN_DIR + "/make-data' '" + dir + "'";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  EXPECT_EQ(RunMaker(dir), 0) << dir;
   return dir;
 }
 
@@ -290,7 +294,9 @@ TEST(MakeData, WritesEveryFileTheGameReads) {
 }
 
 TEST(MakeData, TwoRunsWriteTheSameBytes) {
-  std::string again = MakeInto("make_data_again");
+  // The shared test set is a second run of the same maker.
+  const std::string again = harness::StandInData();
+  ASSERT_FALSE(again.empty());
   size_t files = 0;
   for (const auto& e : fs::recursive_directory_iterator(Data())) {
     if (!e.is_regular_file()) continue;
@@ -314,8 +320,7 @@ TEST(MakeData, RerunKeepsThePlayersOptionsAndSaves) {
   harness::WriteFile(dir + "/dat/opt.dat", "[option]\nscreen=3\n");
   harness::WriteFile(dir + "/dat/itm05_0.dat", std::string(160, '\x01'));
   harness::WriteFile(dir + "/pic/title", "broken");
-  std::string cmd = std::string("'") + RZ_BIN_DIR + "/make-data' '" + dir + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(RunMaker(dir), 0);
   EXPECT_EQ(harness::ReadFile(dir + "/dat/opt.dat"), "[option]\nscreen=3\n");
   EXPECT_EQ(harness::ReadFile(dir + "/dat/itm05_0.dat"), std::string(160, '\x01'));
   EXPECT_EQ(harness::ReadFile(dir + "/pic/title"), Read("pic/title")) << "data files are written again";
