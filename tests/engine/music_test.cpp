@@ -8,6 +8,7 @@
 #include "engine/options.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
+#include "harness/midi_fixture.h"
 #include "platform/message_box.h"
 #include "platform/music.h"
 #include "platform/wave_buffer.h"
@@ -16,9 +17,8 @@ namespace {
 
 // One bar of 4/4 at 120 bpm holding note 60.
 std::string OneBar() {
-  const std::string track("\x00\x90\x3C\x40\x8F\x00\x80\x3C\x00\x00\xFF\x2F\x00", 13);
-  return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + std::string("\x00\x00\x00", 3) +
-         char(track.size()) + track;
+  using namespace harness::smf;
+  return Smf(0, 480, {Track({{0, NoteOn(0, 60, 64)}, {1920, NoteOff(0, 60)}, {0, kEnd}})});
 }
 
 class MusicTest : public ::testing::Test {

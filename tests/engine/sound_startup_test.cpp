@@ -6,23 +6,22 @@
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
+#include "harness/midi_fixture.h"
+#include "harness/riff_fixture.h"
 #include "platform/wave_buffer.h"
 
 namespace {
 
-std::string Le32(uint32_t v) { return {char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24)}; }
-
+// Eight bytes of 16-bit mono sound at 22050 Hz.
 std::string Wave() {
-  const std::string fmt = std::string("fmt ") + Le32(16) + std::string("\x01\x00\x01\x00", 4) + Le32(22050) + Le32(44100) +
-                          std::string("\x02\x00\x10\x00", 4);
-  const std::string data = std::string("data") + Le32(8) + std::string(8, '\x10');
-  return "RIFF" + Le32(static_cast<uint32_t>(4 + fmt.size() + data.size())) + "WAVE" + fmt + data;
+  using namespace harness::riff;
+  return Riff("WAVE", Fmt16(1, 16, 22050) + Chunk("data", std::string(8, '\x10')));
 }
 
+// One beat of note 60.
 std::string Midi() {
-  const std::string track("\x00\x90\x3C\x40\x83\x60\x80\x3C\x00\x00\xFF\x2F\x00", 13);
-  return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + std::string("\x00\x00\x00", 3) +
-         char(track.size()) + track;
+  using namespace harness::smf;
+  return Smf(0, 480, {Track({{0, NoteOn(0, 60, 64)}, {480, NoteOff(0, 60)}, {0, kEnd}})});
 }
 
 // A data folder with every sound and piece, and the sound option set to value.

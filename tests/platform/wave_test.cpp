@@ -8,6 +8,7 @@
 #include "engine/options.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
+#include "harness/riff_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/wave_buffer.h"
@@ -16,23 +17,10 @@ namespace {
 
 constexpr int kRate = 22050;
 
-std::string Le16(uint32_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+using namespace harness::riff;
 
-// A chunk with its true size, padded to even length.
-std::string Chunk(const std::string& id, const std::string& body) {
-  std::string c = id + Le32(static_cast<uint32_t>(body.size())) + body;
-  if (body.size() & 1) c += '\0';
-  return c;
-}
-std::string Riff(const std::string& form, const std::string& body) { return Chunk("RIFF", form + body); }
-
-std::string FmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
-  const uint16_t align = static_cast<uint16_t>(channels * bits / 8);
-  return Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * align) + Le16(align) + Le16(bits);
-}
 std::string Fmt16(uint16_t channels = 1, uint16_t bits = 16, uint32_t rate = kRate, uint16_t tag = 1) {
-  return Chunk("fmt ", FmtBody(tag, channels, rate, bits));
+  return harness::riff::Fmt16(channels, bits, rate, tag);
 }
 std::string Fmt18() { return Chunk("fmt ", FmtBody(1, 1, kRate, 16) + Le16(0)); }
 std::string Fmt40(bool pcmSubFormat) {
