@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "engine/pictures.h"
+#include "harness/bmp_fixture.h"
 #include "harness/game_run.h"
 #include "platform/message_box.h"
 
 namespace {
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using harness::Rgb;
 
 struct BmpSpec {
   int bits = 24;

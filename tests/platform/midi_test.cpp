@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/game_run.h"
 #include "harness/midi_fixture.h"
 #include "platform/midi_file.h"
 #include "platform/music.h"
@@ -296,15 +297,9 @@ TEST(MusicPerformance, PlaysThroughTheMixerWithoutADevice) {
   plat::MusicPerformance* perf = plat::CreateMusicPerformance();
   ASSERT_TRUE(perf->Init(device));
   ASSERT_TRUE(perf->AddPort());
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = harness::ScratchDir("midi-performance");
   const std::string path = dir + "/piece.mid";
-  {
-    const std::string bytes = Piece(60, 2, 4, 500000);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  harness::WriteFile(path, Piece(60, 2, 4, 500000));
   plat::MusicLoader* loader = plat::CreateMusicLoader();
   EXPECT_EQ(loader->LoadSegment(dir + "/none.mid"), nullptr);
   plat::MusicSegment* seg = loader->LoadSegment(path);

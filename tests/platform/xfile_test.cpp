@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "harness/game_run.h"
@@ -528,10 +527,7 @@ TEST(XFile, LoadsFromPath) {
   const std::string dir = harness::ScratchDir("xfile-load");
   const std::string path = dir + "/Icon_enemy";  // the game's names carry no extension
   const xw::Bytes zip = xw::Compress(xw::WriteText(TestScene()));
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
-  }
+  harness::WriteFile(path, std::string(zip.begin(), zip.end()));
   XLoadResult r = LoadXFile(path);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.file.meshes[0].name, "Mesh13_IL_sword_0");
