@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/music.h"
+#include "engine/sound.h"
 #include "harness/game_run.h"
 
 namespace fs = std::filesystem;
@@ -65,20 +67,9 @@ std::vector<std::string> FullScreenPictures() {
   return v;
 }
 
-std::vector<std::string> Sounds() {
-  return {"wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav", "wave/down.wav",   "wave/churge.wav",
-          "wave/attack.wav",  "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
-          "wave/select.wav",  "wave/meteo.wav",   "wave/bomb.wav",  "wave/item.wav",   "wave/door.wav",
-          "wave/heal.wav",    "wave/step.wav",    "wave/step2.wav", "wave/piko.wav"};
-}
-
-std::vector<std::string> Music() {
-  std::vector<std::string> v = {"midi/openning.mid", "midi/practice.mid", "midi/gameover.mid", "midi/staff.mid",
-                                "midi/castle.mid",   "midi/hell.mid",     "midi/hell_castle.mid"};
-  for (int i = 1; i <= 8; ++i) v.push_back("midi/boss" + std::to_string(i) + ".mid");
-  for (int i = 1; i <= 9; ++i) v.push_back("midi/event" + std::to_string(i) + ".mid");
-  return v;
-}
+// The game's own tables.
+std::vector<std::string> Sounds() { return {kWaveFiles.begin(), kWaveFiles.end()}; }
+std::vector<std::string> Music() { return {kMidiFiles.begin(), kMidiFiles.end()}; }
 
 std::vector<std::string> Enemies() {
   return {"obj/chr/zombie", "obj/chr/zombie2", "obj/chr/Dullahan", "obj/chr/Death",      "obj/chr/Death2",
