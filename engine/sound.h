@@ -9,6 +9,29 @@ class SoundBuffer;
 }  // namespace plat
 
 constexpr int kWaveCount = 19;
+
+// Sound effect ids: index into kWaveFiles and gWaveBuffers.
+enum SoundId : int {
+  kSoundLeftAttack = 0,
+  kSoundRightAttack = 1,
+  kSoundSwing = 2,
+  kSoundDown = 3,
+  kSoundCharge = 4,
+  kSoundAttack = 5,
+  kSoundFire = 6,
+  kSoundThunder = 7,
+  kSoundSword = 8,
+  kSoundCursor = 9,
+  kSoundSelect = 10,
+  kSoundMeteor = 11,
+  kSoundBomb = 12,
+  kSoundItem = 13,
+  kSoundDoor = 14,
+  kSoundHeal = 15,
+  kSoundStep = 16,
+  kSoundStep2 = 17,
+  kSoundPiko = 18,
+};
 constexpr int kWaveSlots = 20;
 
 extern plat::SoundDevice* gDirectSound;

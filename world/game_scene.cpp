@@ -27,8 +27,6 @@ namespace {
 constexpr float kViewFieldRest = 0.8f;
 constexpr float kViewFieldEase = 0.025f;
 
-constexpr int kSoundComboCycle = 9;
-constexpr int kMusicPractice = 12;
 constexpr int kFadeStep = 4;
 
 void EaseViewField() {
@@ -56,7 +54,7 @@ bool RunSubState(Actor& player) {
         if (player.hp < 1) {
           gSceneId = kSceneGameOver;
         } else if (gTitleMenuChoice == 1) {
-          StopMusic(kMusicPractice);
+          StopMusic(kMusicBoss6);  // KEPT: leaving practice stops piece 12 only, whatever plays
           gSceneId = kSceneTitle;
         } else {
           gGameSubState = kSubStateFadeIn;
@@ -99,7 +97,7 @@ bool GameTick() {
   if (gSceneId != kSceneGame) return true;
   Actor& player = gActors[0];
   if (gTitleMenuChoice == 0 && PadNewlyPressed(kPadS)) {
-    PlaySound(kSoundComboCycle);
+    PlaySound(kSoundCursor);
     gSelectedCombo = (gSelectedCombo + 1) % 3;
     gPlayerStatus.selectedCombo = gSelectedCombo;
   }
