@@ -187,6 +187,7 @@ bool ResetGameRecords() {
 bool LoadGameResources() {
   if (!Step(LoadTextures(), "テクスチャーの読みこみに失敗しました。")) return false;
   if (!Step(LoadGamePictures(), "ＢＭＰの読みこみに失敗しました。")) return false;
+  if (!Step(CreatePersistentEffects(), "エフェクトの作成に失敗しました。")) return false;
   if (!Step(CreatePlayerCharacter(), "キャラの作成に失敗しました。")) return false;
   if (!Step(CreateItemRingFrames(), "リングの作成に失敗しました。")) return false;
   if (!Step(LoadSwordMeshes(), "剣の作成に失敗しました。")) return false;
