@@ -11,8 +11,6 @@
 namespace {
 
 constexpr float kReactionSpeed = 0.06f;
-constexpr int kHitKnockDown = 2;
-constexpr int kHitLaunch = 6;
 
 float AreaReach(const EffectSlot& s) { return (s.param + 1) * 0.33333334f; }
 
@@ -94,7 +92,7 @@ void UpdateBombKind(int slot, bool falling) {
                  .rate = 0.01f, .size = 8, .param = 8, .x = s.x, .y = flash, .z = s.z, .r = s.r, .g = s.g,
                  .b = s.b, .texture = 10});
     if (falling) PlaySound(kSoundBomb);
-    ResolveAttackHit(s.frame, s.owner, AreaReach(s), s.damage, kReactionSpeed, s.element, kHitLaunch);
+    ResolveAttackHit(s.frame, s.owner, AreaReach(s), s.damage, kReactionSpeed, s.element, kHitLaunchHigh);
     return;
   }
   const float h = 1 - t;
@@ -187,7 +185,7 @@ void GrowSpike(EffectSlot& s, int phase, float t) {
 
 }  // namespace
 
-void UpdateEffectPillar(int slot) { UpdatePillarKind(slot, true, kHitLaunch); }
+void UpdateEffectPillar(int slot) { UpdatePillarKind(slot, true, kHitLaunchHigh); }
 void UpdateEffectPillar2(int slot) { UpdatePillarKind(slot, false, kHitKnockDown); }
 void UpdateEffectArcBomb(int slot) { UpdateBombKind(slot, false); }
 void UpdateEffectArcBomb2(int slot) { UpdateBombKind(slot, true); }

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kReactionSpeed = 0.06f;
-constexpr int kHitKnockDown = 2;
 constexpr int kThunder = 2;
 
 // The hit windows: age in [0, 0.1), [0.4, 0.5), [0.8, 0.9) ...

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "combat/actor.h"
-#include "combat/actor_states.h"
+#include "combat/motions.h"
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
 #include "combat/swords.h"

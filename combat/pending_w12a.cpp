@@ -1,8 +1,24 @@
-// Stand-ins for calls whose owners have not landed yet.
-#include "combat/actor_states.h"
+// Stand-ins for calls whose owners have not landed yet; each does nothing harmful.
+#include <utility>
+
 #include "combat/hits.h"
+#include "combat/motions.h"
 
 int32_t gHoldX = 0;
 int32_t gHoldZ = 0;
 
-uint8_t ResolveAttackHit(plat::Frame*, int, float, float, float, int, int) { return 1; }
+namespace {
+AttackHitHook& Hook() {
+  static AttackHitHook hook;
+  return hook;
+}
+}  // namespace
+
+void SetAttackHitHook(AttackHitHook hook) { Hook() = std::move(hook); }
+uint8_t RunAttackHit(const AttackHitCall&) { return 1; }  // nothing is hit
+
+uint8_t ResolveAttackHit(plat::Frame* attackPoint, int attacker, float reach, float power, float reactionSpeed,
+                         int element, int hitType) {
+  const AttackHitCall call{attackPoint, attacker, reach, power, reactionSpeed, element, hitType};
+  return Hook() ? Hook()(call) : RunAttackHit(call);
+}
