@@ -5,6 +5,8 @@
 #include "combat/effect_builders.h"
 #include "combat/effect_world.h"
 #include "engine/shapes.h"
+#include "engine/textures.h"
+#include "platform/rm_viewport.h"
 
 namespace {
 
@@ -326,4 +328,42 @@ TEST_F(EffectBuilders, PlanesBandsAndTheReferenceAxesAtSpawn) {
   SpawnEffect({.kind = kEffectPillar, .builder = 5, .owner = 0, .refFrame = body, .partCount = 1, .size = 1});
   SpawnEffect({.kind = kEffectFlash, .builder = 4, .owner = 0, .refFrame = body, .partCount = 1, .size = 1});
   EXPECT_EQ(Taken(), 5);
+}
+
+TEST_F(EffectPool, AFinishedEffectIsDrawnOnceMoreThenGone) {
+  constexpr int kW = 32, kH = 24;
+  constexpr uint16_t kBackground = (10 << 11) | (20 << 5) | 10;
+  std::vector<uint16_t> color(kW * kH), depth(kW * kH);
+  plat::ImDevice dev;
+  dev.SetTarget({color.data(), kW, depth.data(), kW, kW, kH, 0, 0, kW, kH});
+  plat::Viewport* vp = plat::Viewport::Create(&dev, gCameraFrame, 0, 0, kW, kH);
+  gCameraFrame->SetPosition(gSceneRoot, 0, 0, -5);  // looking along +z at the origin
+  uint16_t white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  plat::Texture* tex = plat::Texture::Create(2, 2, white, 4, false, 0);
+  const TextureEntry savedEntry = gTextures[10];
+  gTextures[10] = {tex, tex->GetHandle()};
+  auto centre = [&] {
+    std::fill(color.begin(), color.end(), kBackground);
+    std::fill(depth.begin(), depth.end(), 0xFFFF);
+    vp->Render(gSceneRoot);
+    return color[(kH / 2) * kW + kW / 2];
+  };
+
+  plat::Frame* body = Activate(0);
+  // Bright enough that its last fade (less 0.95) still shows at full strength.
+  SpawnEffect({.kind = kEffectFlash, .builder = 2, .owner = 0, .refFrame = body, .partCount = 1, .size = 10,
+               .r = 2, .g = 2, .b = 2, .texture = 10});
+  EXPECT_EQ(centre(), kBackground) << "parked until its first update";
+  UpdateEffects();
+  EXPECT_EQ(centre(), 0xFFFF) << "additive white over the background";
+  for (int n = 2; n <= 20; ++n) UpdateEffects();
+  ASSERT_EQ(gEffectSlots[0].state, kEffectFinished);
+  EXPECT_EQ(centre(), 0xFFFF) << "still drawn after the tick that finished it";
+  UpdateEffects();
+  EXPECT_EQ(gEffectSlots[0].frame, nullptr);
+  EXPECT_EQ(centre(), kBackground);
+
+  gTextures[10] = savedEntry;
+  tex->Release();
+  vp->Release();
 }
