@@ -2,10 +2,17 @@
 
 #include <array>
 
-#include "combat/actor.h"
 
 plat::JoyReading gJoyInfo{};
 int32_t gJoystickPresent = 0;
+
+namespace {
+PadBits gOwnHistory[kPadHistoryLength] = {};
+PadBits* gHistory = gOwnHistory;
+}  // namespace
+
+void SetPadHistory(PadBits* history) { gHistory = history ? history : gOwnHistory; }
+PadBits* PadHistory() { return gHistory; }
 
 namespace {
 // Keyboard keys in bit order 0x1 .. 0x400.
@@ -25,8 +32,8 @@ int DetectJoystick() {
 }
 
 int PollInput() {
-  PadBits* input = gActors[0].input;
-  for (int i = 4; i > 0; --i) input[i] = input[i - 1];
+  PadBits* input = gHistory;
+  for (int i = kPadHistoryLength - 1; i > 0; --i) input[i] = input[i - 1];
   input[0] = 0;
 
   uint8_t keys[256];
@@ -47,4 +54,4 @@ int PollInput() {
   return 1;
 }
 
-bool PadNewlyPressed(PadBits bit) { return (gActors[0].input[0] & bit) && !(gActors[0].input[1] & bit); }
+bool PadNewlyPressed(PadBits bit) { return (gHistory[0] & bit) && !(gHistory[1] & bit); }

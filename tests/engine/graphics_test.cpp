@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "world/map_layers.h"
+#include "engine/map_frames.h"
 
 namespace {
 using Boxes = std::vector<std::pair<std::string, std::string>>;

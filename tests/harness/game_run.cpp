@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/entry.h"
+#include "game/program.h"
 #include "engine/graphics.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
