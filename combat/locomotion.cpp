@@ -66,6 +66,7 @@ void Turn(plat::Frame* body, float degrees) {
 void Step(plat::Frame* body, float d) { body->SetPosition(body, 0.0f, 0.0f, -d); }
 
 // The first row at 0 HP not yet down is knocked down; true when one was.
+// KEPT: a fighter killed by a crush goes down still flattened; only the Crushed end restores it.
 bool DeathCheck() {
   for (Actor& a : gActors) {
     if (a.active && a.hp < 1 && a.state != kStateKnockDown) {
