@@ -1,6 +1,7 @@
 #include "engine/pad.h"
 
 #include <array>
+#include <cstddef>
 
 
 plat::JoyReading gJoyInfo{};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/keymap.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

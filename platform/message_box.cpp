@@ -7,6 +7,7 @@
 #include "platform/events.h"
 #include "platform/sdl_window.h"
 #include "platform/window.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

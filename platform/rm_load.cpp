@@ -3,7 +3,7 @@
 
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
-#include "platform/xfile.h"
+#include "platform/detail/xfile.h"
 
 namespace plat {
 

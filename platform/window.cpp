@@ -9,6 +9,7 @@
 
 #include "platform/input.h"
 #include "platform/sdl_window.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

@@ -8,6 +8,7 @@
 #include "harness/in_dir.h"
 #include "platform/message_box.h"
 #include "scenes/save_records.h"
+#include "platform/testing.h"
 
 using harness::InDir;
 using harness::ReadFile;
