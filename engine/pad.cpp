@@ -1,4 +1,5 @@
 #include "engine/pad.h"
+#include "platform/fixed_table.h"
 
 #include <array>
 #include <cstddef>
@@ -17,11 +18,11 @@ PadBits* PadHistory() { return gHistory; }
 
 namespace {
 // Keyboard keys in bit order 0x1 .. 0x400.
-constexpr std::array<int, 11> kPadKeys = {plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
-                                          'S',         'C',           'A',           'D',            'V'};
+constexpr auto kPadKeys = FixedTable<int, 11>({plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
+                                          'S',         'C',           'A',           'D',            'V'});
 // Joystick buttons (1-based) for X, Z, S, C, A, D, V.
-constexpr std::array<int, 7> kPadButtons = {2, 1, 4, 5, 7, 8, 9};
-constexpr std::array<PadBits, 7> kPadButtonBits = {kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV};
+constexpr auto kPadButtons = FixedTable<int, 7>({2, 1, 4, 5, 7, 8, 9});
+constexpr auto kPadButtonBits = FixedTable<PadBits, 7>({kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV});
 constexpr uint32_t kAxisLow = 10000;
 constexpr uint32_t kAxisHigh = 50000;
 }  // namespace

@@ -5,6 +5,7 @@
 #include "combat/actor.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "platform/fixed_table.h"
 
 PlayerStatus gPlayerStatus{};
 std::array<PlayerStatus, 2> gSavedPlayerStatus{};
@@ -13,7 +14,7 @@ int32_t gSelectedCharacter = 0;
 
 namespace {
 
-constexpr std::array<const char*, 2> kSaveFiles = {"dat/itm05_0.dat", "dat/itm05_1.dat"};
+constexpr auto kSaveFiles = FixedTable<const char*, 2>({"dat/itm05_0.dat", "dat/itm05_1.dat"});
 constexpr int kFieldCount = 40;
 constexpr int kRecordBytes = 160;
 
@@ -24,14 +25,14 @@ struct GuardedField {
   int field;
   int32_t constant;
 };
-constexpr std::array<GuardedField, 6> kGuardedFields = {{
+constexpr auto kGuardedFields = FixedTable<GuardedField, 6>({
     {0, 8, 0x52A7C31D},
     {0, 13, 0x1E6B94F2},
     {0, 14, 0x63D05A8B},
     {0, 15, 0x2F91E467},
     {0, 16, 0x7C3B2D59},
     {1, 25, 0x45E8A1C6},
-}};
+});
 
 int32_t* Fields(PlayerStatus& s) { return reinterpret_cast<int32_t*>(&s); }
 
@@ -186,7 +187,7 @@ void ImportItm02() {
   std::array<uint32_t, 28> w{};
   if (!ReadOldFormat("dat/itm02.dat", w)) return;
   PlayerStatus& s = gSavedPlayerStatus[1];
-  constexpr std::array<int, 5> kBooks = {1, 2, 3, 4, 6};  // words 9-13; word 13 is book 6
+  constexpr auto kBooks = FixedTable<int, 5>({1, 2, 3, 4, 6});  // words 9-13; word 13 is book 6
   for (size_t i = 0; i < kBooks.size(); ++i)
     if (w[9 + i] == 1) s.bookOwned[kBooks[i]] = 1;
 }
