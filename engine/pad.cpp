@@ -44,7 +44,7 @@ int PollInput() {
     if (keys[kPadKeys[i]] & 0x80) input[0] |= PadBits{1} << i;
 
   if (gJoystickPresent == 1) {
-    // A failed read adds nothing this tick rather than repeating a stale reading.
+    // MENDED: a failed read adds nothing this tick rather than bits from an unfilled reading.
     if (!plat::ReadJoystick(gJoyInfo)) return 1;
     if (gJoyInfo.y < kAxisLow) input[0] |= kPadUp;
     if (gJoyInfo.y > kAxisHigh) input[0] |= kPadDown;

@@ -70,8 +70,8 @@ void DecodeGuards(int character) {
 
 int32_t InRange(int32_t v, int32_t lo, int32_t hi, int32_t fallback) { return v >= lo && v <= hi ? v : fallback; }
 
-// Fields that later index tables are brought into range, so an edited or corrupt file
-// cannot make the game read outside them.
+// MENDED: fields that later index tables are brought into range, so an edited or corrupt
+// file cannot make the game read outside them.
 void BringIntoRange(PlayerStatus& s) {
   for (int32_t& f : s.swordOwned) f = f == 1 ? 1 : 0;
   for (int32_t& f : s.bookOwned) f = f == 1 ? 1 : 0;
