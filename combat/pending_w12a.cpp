@@ -2,10 +2,6 @@
 #include <utility>
 
 #include "combat/hits.h"
-#include "combat/motions.h"
-
-int32_t gHoldX = 0;
-int32_t gHoldZ = 0;
 
 namespace {
 AttackHitHook& Hook() {

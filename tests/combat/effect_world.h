@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
+#include "platform/testing.h"
 
 class EffectWorld : public ::testing::Test {
  protected:
