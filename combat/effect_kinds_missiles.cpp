@@ -67,6 +67,7 @@ void UpdateMissileKind(int slot, const MissileStyle& m, bool startSound) {
     }
     for (int i = 0; i < s.partCount; ++i) {
       EffectPart& p = s.parts[i];
+      // KEPT: a spent part waits parked for a later tick's start, a gap in the trail.
       if (p.life > 1) {
         p.life = 0;
         ParkEffectPart(s, p);
@@ -111,6 +112,7 @@ void UpdateLightningKind(int slot, bool moving) {
     for (int i = 0; i < s.partCount; ++i) {
       EffectPart& p = s.parts[i];
       // Every bolt starts from the plain ribbon, unscaled, whatever size it was spawned with.
+      // MENDED: only the vertices a part has are written (none without a strip).
       if (p.visual.vertices) {
         const int n = std::min(p.visual.count, kShapeRibbon.count);
         for (int k = 0; k < n; ++k) {
@@ -146,7 +148,7 @@ void UpdateLightningKind(int slot, bool moving) {
     }
   }
   FaceBoltsToCamera(s);
-  // Every hit is thunder, whatever the slot's element, and is tested whatever its damage.
+  // KEPT: every hit is thunder, whatever the slot's element, and is tested whatever its damage.
   if (s.timer < 0.9f && InHitWindow(s.timer) && Hit(s, s.param, kThunder)) s.timer += 0.2f;
   if (s.timer > 1) s.state = kEffectFinished;
 }

@@ -103,6 +103,7 @@ void UpdateEffectSwordTrail(int slot) {
   EffectPart& part = s.parts[0];
   const bool right = slot == kRightTrailSlot;
   const int playerState = gActors[0].state;
+  // MENDED: the ribbon is rewritten only when the part has its 22 vertices.
   plat::Vertex* v = part.visual.vertices && part.visual.count >= kTrailVertices ? part.visual.vertices : nullptr;
   plat::Vec3 tip{}, hilt{};
   switch (s.state) {
