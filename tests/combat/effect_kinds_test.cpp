@@ -63,6 +63,27 @@ TEST_F(EffectKinds, FlashLastsTwentyTicksWhateverItsRateAndGrowsByParam) {
   EXPECT_FLOAT_EQ(LocalScale(gEffectSlots[0]), 3.5f);
 }
 
+TEST_F(EffectKinds, SpinFlashSpinsAtFullColourThenGrowsAndFades) {
+  plat::Frame* body = Activate(0, 1, 0);
+  SpawnEffect({.kind = kEffectSpinFlash, .builder = 2, .owner = 0, .refFrame = body, .partCount = 2, .rate = 0.25f,
+               .size = 2, .param = 4, .y = 1, .r = 0.5f, .g = 0.6f, .b = 0.7f, .texture = 25});
+  UpdateEffects();
+  EXPECT_EQ(Emissive(0, 1).g, 0.6f);
+  // It follows its reference in both phases.
+  body->SetPosition(gSceneRoot, 2, 0, 0);
+  for (int n = 2; n <= 4; ++n) UpdateEffects();
+  EXPECT_EQ(gEffectSlots[0].state, kEffectSpawned);
+  EXPECT_EQ(PositionIn(gEffectSlots[0].frame, gSceneRoot).x, 2.0f);
+  UpdateEffects();  // the timer passes 1: the fade starts over from 0
+  EXPECT_EQ(gEffectSlots[0].state, 2);
+  EXPECT_EQ(gEffectSlots[0].timer, 0.0f);
+  for (int n = 0; n < 50; ++n) UpdateEffects();
+  EXPECT_NEAR(LocalScale(gEffectSlots[0]), 4 * 0.5f + 1, 1e-4);
+  EXPECT_NEAR(Emissive(0, 0).r, 0.0f, 1e-5);
+  EXPECT_EQ(PositionIn(gEffectSlots[0].frame, gSceneRoot).y, 1.0f);
+  EXPECT_EQ(FinishingUpdate(0), 51);
+}
+
 TEST_F(EffectKinds, BurstsFlyIntoTheirPartOfTheCubeAndGatherConverges) {
   plat::Frame* body = Activate(0);
   struct Row {
