@@ -45,3 +45,9 @@ struct EffectSlot {
 
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
+
+// Starts an effect of kind 1-23 built by builder 0-9 in the lowest free slot; dropped
+// silently without a reference frame or a free slot.
+void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
+                 float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
+                 int element);
