@@ -4,19 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/effect_visual.h"
 #include "platform/im_draw.h"
 #include "platform/rm_fwd.h"
-
-// The record handed to the effect strip's render callback; lives inside its EffectPart.
-struct EffectVisual {
-  plat::Vertex* vertices;  // the strip, rewritten in place by some kinds; null when none
-  int32_t count;
-  int32_t slot;            // index into gEffectSlots
-  int32_t part;            // index into that slot's parts
-  int32_t texture;         // index into gTextures
-  uint8_t depthTest;       // non-zero: tested against the z-buffer
-  int32_t blend;           // 0 alpha, 1 additive, 2 multiply
-};
 
 struct EffectPart {
   plat::Frame* frame;        // part frame, child of the slot frame

@@ -7,12 +7,16 @@
 #include "platform/rm_viewport.h"
 
 namespace {
+EffectMaterialFn gMaterialSource = nullptr;
+
 void FreeVertices(EffectVisual* rec) {
   delete[] rec->vertices;
   rec->vertices = nullptr;
   rec->count = 0;
 }
 }  // namespace
+
+void SetEffectMaterialSource(EffectMaterialFn source) { gMaterialSource = source; }
 
 bool BuildEffectVertices(EffectVisual* rec, const plat::Vertex* shape, int count, float scale) {
   rec->vertices = nullptr;
@@ -106,10 +110,8 @@ bool RenderEffectVisual(EffectVisual* rec, plat::ImDevice* device, plat::Viewpor
   uint32_t texture = rec->texture >= 0 && rec->texture < kTextureCount ? gTextures[rec->texture].handle : 0;
   device->SetRenderState(RenderState::TextureHandle, texture);
   uint32_t material = 0;
-  if (rec->slot >= 0 && rec->slot < kEffectSlotCount) {
-    const EffectSlot& s = gEffectSlots[rec->slot];
-    if (s.parts && rec->part >= 0 && rec->part < s.partCount && s.parts[rec->part].material)
-      material = s.parts[rec->part].material->GetHandle();
+  if (gMaterialSource) {
+    if (plat::Material* m = gMaterialSource(rec->slot, rec->part)) material = m->GetHandle();
   }
   device->SetMaterialHandle(material);
   if (rec->vertices) device->DrawStrip(rec->vertices, rec->count);

@@ -1,119 +1,33 @@
 #include "engine/entry.h"
 
-#include <ctime>
-
-#include "combat/enemy_ai.h"
 #include "engine/graphics.h"
-#include "engine/music.h"
-#include "engine/options.h"
-#include "engine/pad.h"
-#include "engine/scene.h"
-#include "engine/sound.h"
-#include "engine/text_font.h"
 #include "platform/clock.h"
-#include "platform/input.h"
 #include "platform/message_box.h"
-#include "platform/random.h"
 #include "platform/window.h"
-#include "scenes/practice.h"
-#include "scenes/save_records.h"
-#include "scenes/scene_frames.h"
-#include "world/camera.h"
-#include "world/game_scene.h"
 
 bool gHwnd = false;
 int gInstance = 0;
 int32_t gSceneId = kSceneTitle;
 
-const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable = {
-    TitleSceneFrame, GameSceneFrame,   EventSceneFrame, GameOverSceneFrame,
-    EndingSceneFrame, ResultSceneFrame, DoorSceneFrame,  SelectSceneFrame,
-};
-
-namespace {
-constexpr const char* kCaptionWarning = "警告";
-
-int FailStartup(const char* text, bool release) {
-  if (release) ReleaseGraphics();
-  plat::MessageBox(text, kCaptionWarning, plat::kBoxTopmost);
-  return 0;
-}
-}  // namespace
-
 bool RegisterGameWindowClass() { return plat::InitWindowSystem(); }
 
-void WindowProc(const plat::Message& msg) {
-  if (msg.kind == plat::MessageKind::Destroy) {
-    plat::PostQuitMessage(0);
-    return;
-  }
-  if (msg.kind != plat::MessageKind::KeyDown) return;
-  switch (msg.vk) {
-    case plat::kVkEscape:
-      plat::HideMainWindow();
-      ReleaseGraphics();
-      plat::PostQuitMessage(0);
-      break;
-    case plat::kVkF1:
-      CyclePracticeEnemy();
-      break;
-    case plat::kVkF2:
-      if (gPlayerStatus.totalPoints > 16000) gPracticeEnemiesAttack = gPracticeEnemiesAttack != 1 ? 1 : 0;
-      break;
-    case plat::kVkF3:
-      if (gPlayerStatus.totalPoints > 2000) gFirstPersonView = gFirstPersonView != 1 ? 1 : 0;
-      break;
-    default:
-      break;
-  }
-}
-
-int WinMain() {
-  if (!plat::AcquireInstanceLock(plat::InstanceLockName())) {
-    plat::MessageBox("多重起動はできません。（^^;）", "Project_RZ", plat::kBoxOk);
-    return 0;
-  }
-  if (!RegisterGameWindowClass()) return FailStartup("ウインドウクラスの登録に失敗しました。", false);
-  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480)) return FailStartup("ウインドウの作成に失敗しました。", false);
-  plat::TimeBeginPeriod(1);
-  plat::DisableTextInput();
-  gHwnd = true;
-  gInstance = 1;
-  plat::ShowMainWindow();
-  plat::ShowCursor(false);
-  DetectJoystick();
-  plat::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-  if (!LoadOptions()) return FailStartup("オプションデータの読み込みに失敗しました。", true);
-  if (!InitGraphics()) return FailStartup("Direct3Dの初期化に失敗しました。", true);
-  if (!CreateSceneAndViewport()) return FailStartup("基礎データの作成に失敗しました。", true);
-  if (gOptions.sound == 1) {
-    if (!InitDirectSound(gHwnd)) return FailStartup("DirectSoundの初期化に失敗しました。", true);
-    if (!InitDirectMusic()) return FailStartup("DirectMusicの初期化に失敗しました。", true);
-    if (!LoadWaves()) return FailStartup("waveの読みこみに失敗しました。", true);
-    if (!LoadMidiSegments()) return FailStartup("midiの読みこみに失敗しました。", true);
-  }
-  CreateTextFont();
-  gSceneId = kSceneTitle;
-  gNextTickTime = static_cast<double>(plat::TimeGetTime());
-
-  return RunSceneLoop(gSceneFrameTable);
-}
-
-int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table) {
+int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table, WindowProcFn windowProc) {
   intptr_t lastParam = 0;
   for (;;) {
     plat::Message msg;
     if (plat::PeekMessage(msg)) {
       lastParam = msg.param;
       if (msg.kind == plat::MessageKind::Quit) return static_cast<int>(msg.param);
-      WindowProc(msg);
+      windowProc(msg);
       continue;
     }
-    if (table[gSceneId]()) {
+    // MENDED: a scene id outside the table ends the loop as a failed frame would, not through a wild pointer.
+    const bool known = gSceneId >= 0 && gSceneId < kSceneCount;
+    if (known && table[gSceneId]()) {
       plat::Sleep(1);
       continue;
     }
-    plat::MessageBox("予期せぬエラーが発生しました", kCaptionWarning, plat::kBoxTopmost);
+    plat::MessageBox("予期せぬエラーが発生しました", "警告", plat::kBoxTopmost);
     ReleaseGraphics();
     return static_cast<int>(lastParam);
   }

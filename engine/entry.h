@@ -1,4 +1,4 @@
-// Program entry, the window and the scene loop.
+// The window and the scene loop.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include "platform/events.h"
 
 using SceneFrameFn = bool (*)();
+using WindowProcFn = void (*)(const plat::Message& msg);
 
 enum SceneId : int32_t {
   kSceneTitle = 0,
@@ -22,12 +23,9 @@ enum SceneId : int32_t {
 extern bool gHwnd;      // the game window exists
 extern int gInstance;   // the program instance
 extern int32_t gSceneId;
-extern const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable;
 
-// Runs the program: start-up, then the loop until quit. Returns the exit code.
-int WinMain();
-// The message loop over a scene table, until quit; returns the exit code.
-int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table);
-// Handles one dispatched message.
-void WindowProc(const plat::Message& msg);
+// The message loop over a scene table, until quit; returns the exit code. Messages go to
+// windowProc; a frame function that returns false, or a scene id outside the table, ends
+// the loop with the unexpected-error box.
+int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table, WindowProcFn windowProc);
 bool RegisterGameWindowClass();

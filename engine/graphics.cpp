@@ -1,6 +1,7 @@
 #include "engine/graphics.h"
 
 #include "engine/options.h"
+#include "engine/map_frames.h"
 #include "engine/pictures.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"
@@ -9,8 +10,6 @@
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
 #include "platform/window.h"
-#include "world/game_records.h"
-#include "world/map_layers.h"
 
 plat::DirectDraw* gDirectDraw = nullptr;
 plat::Surface* gPrimarySurface = nullptr;
@@ -24,8 +23,12 @@ DeviceSearch gDeviceSearch{0, 16, nullptr};
 plat::BltFx gClearBltFx{0, 0};
 
 namespace {
+GameRecordHooks gGameRecordHooks;
+
 void Box(const char* text, const char* caption) { plat::MessageBox(text, caption, plat::kBoxTopmost); }
 }  // namespace
+
+void SetGameRecordHooks(const GameRecordHooks& hooks) { gGameRecordHooks = hooks; }
 
 bool InitGraphics() {
   ResetGraphicsGlobals();
@@ -66,7 +69,7 @@ void ResetGraphicsGlobals() {
   gLightmapFrames.fill(nullptr);
   gLightmapMeshes.fill(nullptr);
   gClearBltFx.size = sizeof(plat::BltFx);
-  ResetGameRecords();
+  if (gGameRecordHooks.reset) gGameRecordHooks.reset();
 }
 
 bool InitDirectDraw() {
@@ -141,7 +144,7 @@ bool CreateZBuffer(int32_t depth) {
 
 bool ReleaseGraphics() {
   plat::ShowCursor(true);
-  ReleaseGameResources();
+  if (gGameRecordHooks.release) gGameRecordHooks.release();
   if (gDirectDraw) {
     if (!gDirectDraw->SetCooperativeLevel(plat::kCoopNormal)) return false;
     if (!gDirectDraw->RestoreDisplayMode()) return false;

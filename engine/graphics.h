@@ -23,6 +23,15 @@ extern plat::RMDevice* gRMDevice;
 extern DeviceSearch gDeviceSearch;
 extern plat::BltFx gClearBltFx;  // colour fill with black
 
+// What the bring-up and the shutdown run of the game above the engine: the start-up reset
+// of its records and the release of its resources. Set once by the program; unset hooks do
+// nothing.
+struct GameRecordHooks {
+  bool (*reset)() = nullptr;
+  void (*release)() = nullptr;
+};
+void SetGameRecordHooks(const GameRecordHooks& hooks);
+
 // The whole bring-up; boxes and releases on failure.
 bool InitGraphics();
 // Start-up values of the graphics and scene pointers, then the game-record reset.

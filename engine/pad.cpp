@@ -1,19 +1,28 @@
 #include "engine/pad.h"
+#include "platform/fixed_table.h"
 
 #include <array>
+#include <cstddef>
 
-#include "combat/actor.h"
 
 plat::JoyReading gJoyInfo{};
 int32_t gJoystickPresent = 0;
 
 namespace {
+PadBits gOwnHistory[kPadHistoryLength] = {};
+PadBits* gHistory = gOwnHistory;
+}  // namespace
+
+void SetPadHistory(PadBits* history) { gHistory = history ? history : gOwnHistory; }
+PadBits* PadHistory() { return gHistory; }
+
+namespace {
 // Keyboard keys in bit order 0x1 .. 0x400.
-constexpr std::array<int, 11> kPadKeys = {plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
-                                          'S',         'C',           'A',           'D',            'V'};
+constexpr auto kPadKeys = FixedTable<int, 11>({plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
+                                          'S',         'C',           'A',           'D',            'V'});
 // Joystick buttons (1-based) for X, Z, S, C, A, D, V.
-constexpr std::array<int, 7> kPadButtons = {2, 1, 4, 5, 7, 8, 9};
-constexpr std::array<PadBits, 7> kPadButtonBits = {kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV};
+constexpr auto kPadButtons = FixedTable<int, 7>({2, 1, 4, 5, 7, 8, 9});
+constexpr auto kPadButtonBits = FixedTable<PadBits, 7>({kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV});
 constexpr uint32_t kAxisLow = 10000;
 constexpr uint32_t kAxisHigh = 50000;
 }  // namespace
@@ -25,8 +34,8 @@ int DetectJoystick() {
 }
 
 int PollInput() {
-  PadBits* input = gActors[0].input;
-  for (int i = 4; i > 0; --i) input[i] = input[i - 1];
+  PadBits* input = gHistory;
+  for (int i = kPadHistoryLength - 1; i > 0; --i) input[i] = input[i - 1];
   input[0] = 0;
 
   uint8_t keys[256];
@@ -35,7 +44,7 @@ int PollInput() {
     if (keys[kPadKeys[i]] & 0x80) input[0] |= PadBits{1} << i;
 
   if (gJoystickPresent == 1) {
-    // A failed read adds nothing this tick rather than repeating a stale reading.
+    // MENDED: a failed read adds nothing this tick rather than bits from an unfilled reading.
     if (!plat::ReadJoystick(gJoyInfo)) return 1;
     if (gJoyInfo.y < kAxisLow) input[0] |= kPadUp;
     if (gJoyInfo.y > kAxisHigh) input[0] |= kPadDown;
@@ -47,4 +56,4 @@ int PollInput() {
   return 1;
 }
 
-bool PadNewlyPressed(PadBits bit) { return (gActors[0].input[0] & bit) && !(gActors[0].input[1] & bit); }
+bool PadNewlyPressed(PadBits bit) { return (gHistory[0] & bit) && !(gHistory[1] & bit); }

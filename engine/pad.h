@@ -22,6 +22,13 @@ enum PadBit : PadBits {
 extern plat::JoyReading gJoyInfo;
 extern int32_t gJoystickPresent;
 
+constexpr int kPadHistoryLength = 5;
+
+// Where PollInput keeps the five-word history (word 0 this tick): the player's record, set
+// by the program; until then a history of the engine's own.
+void SetPadHistory(PadBits* history);
+PadBits* PadHistory();
+
 int DetectJoystick();
 // Shifts the player's five-word history and builds this tick's word; always 1.
 int PollInput();

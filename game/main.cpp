@@ -1,3 +1,3 @@
-#include "engine/entry.h"
+#include "game/program.h"
 
 int main() { return WinMain(); }

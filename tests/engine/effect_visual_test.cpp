@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "combat/effects.h"
 #include "engine/effect_visual.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"
+#include "game/program.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
 
@@ -25,6 +27,7 @@ struct World {
   std::vector<EffectPart> parts = std::vector<EffectPart>(2);
   Texture* white = nullptr;
   World() {
+    ConnectSubsystems();  // the draw finds part materials through the program's wiring
     dev.SetTarget({color.data(), kW, depth.data(), kW, kW, kH, 0, 0, kW, kH});
     vp = Viewport::Create(&dev, camera, 0, 0, kW, kH);
     vp->SetField(0.5f);

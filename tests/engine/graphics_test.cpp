@@ -10,7 +10,8 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "world/map_layers.h"
+#include "engine/map_frames.h"
+#include "platform/testing.h"
 
 namespace {
 using Boxes = std::vector<std::pair<std::string, std::string>>;

@@ -4,8 +4,10 @@
 #include "combat/actor.h"
 #include "engine/options.h"
 #include "engine/pad.h"
+#include "game/program.h"
 #include "harness/game_run.h"
 #include "harness/in_dir.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ class Pad : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::ClearTestKeys();
+    ConnectSubsystems();  // the pad history is the player's
     gActors = {};
     plat::SetTestJoystick({});
     DetectJoystick();

@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include "combat/enemy_ai.h"
-#include "engine/entry.h"
+#include "game/program.h"
 #include "harness/game_run.h"
 #include "platform/window.h"
 #include "scenes/save_records.h"
 #include "world/camera.h"
+#include "platform/testing.h"
 
 using harness::Context;
 using harness::RunGame;
@@ -120,7 +121,7 @@ TEST(SceneLoop, FalseFrameShowsTheBoxAndReturnsTheLastParameter) {
   plat::ClearRecordedBoxes();
   plat::ClearMessages();
   gFrames = 0;
-  EXPECT_EQ(RunSceneLoop(table), 0);  // no message retrieved
+  EXPECT_EQ(RunSceneLoop(table, WindowProc), 0);  // no message retrieved
   ASSERT_EQ(plat::RecordedBoxes().size(), 1u);
   EXPECT_EQ(plat::RecordedBoxes()[0].text, "予期せぬエラーが発生しました");
   EXPECT_EQ(plat::RecordedBoxes()[0].caption, "警告");
@@ -130,6 +131,6 @@ TEST(SceneLoop, FalseFrameShowsTheBoxAndReturnsTheLastParameter) {
   plat::ClearRecordedBoxes();
   gFrames = 0;
   plat::PostKeyDown('V');
-  EXPECT_EQ(RunSceneLoop(table), 'V');
+  EXPECT_EQ(RunSceneLoop(table, WindowProc), 'V');
   EXPECT_EQ(gFrames, 3);
 }

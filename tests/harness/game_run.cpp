@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/entry.h"
+#include "game/program.h"
 #include "engine/graphics.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/window.h"
+#include "platform/testing.h"
 
 namespace harness {
 namespace fs = std::filesystem;

@@ -11,9 +11,11 @@
 #include "scenes/save_records.h"
 #include "scenes/title.h"
 #include "engine/entry.h"
+#include "game/program.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "world/game_scene.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ class GameScenePacing : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::SetClockHooks({[this] { return now_; }, [this](uint32_t ms) { now_ += ms; }});
+    ConnectSubsystems();
     gSceneId = kSceneGame;
     gGameSubState = kSubStatePlay;
     gActors = {};
@@ -119,6 +122,7 @@ namespace {
 class GameTickSteps : public ::testing::Test {
  protected:
   void SetUp() override {
+    ConnectSubsystems();
     gSceneId = kSceneGame;
     gActors = {};
     gActors[0].active = 1;

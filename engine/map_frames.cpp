@@ -1,4 +1,4 @@
-#include "world/map_layers.h"
+#include "engine/map_frames.h"
 
 plat::Frame* gMapFrame = nullptr;
 plat::MeshBuilder* gMapMesh = nullptr;
