@@ -1,10 +1,13 @@
 #include "combat/attack_input.h"
 
+#include <cstddef>
+
 #include "combat/actor.h"
 #include "combat/motions.h"
 #include "combat/swords.h"
 #include "engine/pad.h"
 #include "engine/sound.h"
+#include "platform/fixed_table.h"
 #include "scenes/combo.h"
 #include "scenes/save_records.h"
 
@@ -39,7 +42,7 @@ struct ComboLink {
   MoveStart onZ;
 };
 
-constexpr auto kComboLinksChar0 = std::to_array<ComboLink>({
+constexpr auto kComboLinksChar0 = FixedTable<ComboLink, 10>({
     {85.0f, 1, kNoMove, {1, 91.0f}},
     {98.0f, 2, {7, 130.0f}, {2, 80.0f}},
     {90.0f, -1, kNoMove, kNoMove},
@@ -51,9 +54,8 @@ constexpr auto kComboLinksChar0 = std::to_array<ComboLink>({
     {144.0f, 2, {9, 144.0f}, kNoMove},
     {150.0f, -1, kNoMove, kNoMove},
 });
-static_assert(kComboLinksChar0.size() == 10);
 
-constexpr auto kComboLinksChar1 = std::to_array<ComboLink>({
+constexpr auto kComboLinksChar1 = FixedTable<ComboLink, 9>({
     {83.0f, 1, kNoMove, {1, 83.0f}},
     {85.0f, 2, {9, 140.0f}, {2, 85.0f}},
     {88.0f, 3, kNoMove, {3, 88.0f}},
@@ -64,16 +66,14 @@ constexpr auto kComboLinksChar1 = std::to_array<ComboLink>({
     {121.0f, 3, {8, 121.0f}, {10, 146.0f}},
     {126.0f, -1, kNoMove, kNoMove},
 });
-static_assert(kComboLinksChar1.size() == 9);
 
 // First blows from Idle, Walk or Run, per character.
-constexpr auto kOpeningX = std::to_array<MoveStart>({{3, 100.0f}, {5, 110.0f}});
-constexpr auto kOpeningZ = std::to_array<MoveStart>({{0, 80.0f}, {0, 80.0f}});
-static_assert(kOpeningX.size() == 2 && kOpeningZ.size() == 2);
+constexpr auto kOpeningX = FixedTable<MoveStart, 2>({{3, 100.0f}, {5, 110.0f}});
+constexpr auto kOpeningZ = FixedTable<MoveStart, 2>({{0, 80.0f}, {0, 80.0f}});
 
 // Character 0 by request 1-9: {book 0, any other book}; kFromSword rows take the sword's special.
 constexpr MoveStart kFromSword{-2, 0.0f};
-constexpr auto kChargeMovesChar0 = std::to_array<std::array<MoveStart, 2>>({
+constexpr auto kChargeMovesChar0 = FixedTable<std::array<MoveStart, 2>, 9>({
     {{{12, 160.0f}, {12, 160.0f}}},
     {{{13, 170.0f}, {13, 170.0f}}},
     {{kFromSword, kFromSword}},
@@ -84,10 +84,9 @@ constexpr auto kChargeMovesChar0 = std::to_array<std::array<MoveStart, 2>>({
     {{{20, 200.0f}, {25, 187.0f}}},
     {{{19, 205.0f}, {26, 224.0f}}},
 });
-static_assert(kChargeMovesChar0.size() == 9);
 
 // Character 1 by request 1-9 and book column: book 0, books 1-5, book 6, book 7, book 8.
-constexpr auto kChargeMovesChar1 = std::to_array<std::array<MoveStart, 5>>({
+constexpr auto kChargeMovesChar1 = FixedTable<std::array<MoveStart, 5>, 9>({
     {{{14, 165.0f}, {14, 165.0f}, {14, 165.0f}, {14, 165.0f}, {14, 165.0f}}},
     {{{15, 179.0f}, {15, 179.0f}, {15, 179.0f}, {15, 179.0f}, {15, 179.0f}}},
     {{{16, 210.0f}, {16, 210.0f}, {16, 210.0f}, {16, 210.0f}, {16, 210.0f}}},
@@ -98,7 +97,6 @@ constexpr auto kChargeMovesChar1 = std::to_array<std::array<MoveStart, 5>>({
     {{{18, 195.0f}, {21, 205.0f}, {24, 180.0f}, {28, 180.0f}, {31, 228.0f}}},
     {{{19, 216.0f}, {22, 233.0f}, {25, 80.0f}, {29, 228.0f}, {32, 240.0f}}},
 });
-static_assert(kChargeMovesChar1.size() == 9);
 
 constexpr int kBookCount = 9;
 
@@ -160,7 +158,7 @@ MoveStart LinkedMove(const Actor* a, const ComboLink& link) {
   return kNoMove;
 }
 
-template <size_t N>
+template <std::size_t N>
 void RunLinkStep(Actor* a, const std::array<ComboLink, N>& links, int32_t& flag, void (*startCharge)(Actor*)) {
   if (a->state != kStateMotion || a->motion < 0 || a->motion >= static_cast<int32_t>(N)) return;
   const ComboLink& link = links[a->motion];

@@ -16,6 +16,7 @@
 #include "harness/sound_probe.h"
 #include "harness/targets.h"
 #include "platform/rm_frame.h"
+#include "platform/testing.h"
 #include "scenes/save_records.h"
 #include "scenes/title.h"
 #include "world/game_records.h"

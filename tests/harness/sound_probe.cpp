@@ -5,6 +5,7 @@
 
 #include "engine/options.h"
 #include "engine/sound.h"
+#include "platform/testing.h"
 #include "platform/wave_buffer.h"
 
 namespace harness {

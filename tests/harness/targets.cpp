@@ -7,6 +7,7 @@
 #include "engine/options.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"
+#include "platform/fixed_table.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
@@ -27,7 +28,7 @@ struct KindRow {
 };
 
 // The enemy kinds' parameter rows.
-constexpr auto kKindRows = std::to_array<KindRow>({
+constexpr auto kKindRows = FixedTable<KindRow, 20>({
     {0.01f, 10, 110, 5, 3, 0.8f, {1, 1, 1, 1}, 0, -1.5f, -1.5f, {200, 150, 150, 200}},
     {0.02f, 10, 120, 5, 3, 0.8f, {1, 1, 1, 1}, 0, -1.5f, -1.5f, {200, 150, 150, 200}},
     {0.05f, 12, 160, 11, 6, 0.8f, {1, 1, 1, 1}, 0, -1.5f, -1.5f, {80, 150, 80, 80}},
