@@ -101,7 +101,8 @@ int32_t Damage(const Actor& t, float power, int element) {
   return d > 1e9 ? 1000000000 : static_cast<int32_t>(d);
 }
 
-// The element of the player's live trail while character 1 fights; element otherwise.
+// The element of the player's last trail while character 1 fights; element otherwise.
+// KEPT: it also covers enemy blows on the player, and a finished trail (state 100) counts.
 int TrailElement(int element) {
   if (gSelectedCharacter != 1) return element;
   for (const EffectSlot& s : gEffectSlots) {

@@ -381,6 +381,44 @@ TEST_F(HitTest, CharacterOneBlowsTakeTheElementOfThePlayersLastLiveTrail) {
   }
 }
 
+TEST_F(HitTest, TargetRowsStandReadyAndGoAgain) {
+  ASSERT_TRUE(harness::PlaceTarget(2, 8, {2.0f, 0.5f, 3.0f}));
+  const Actor& m = T(2);
+  EXPECT_EQ(m.active, 1);
+  EXPECT_EQ(m.slot, 2);
+  EXPECT_EQ(m.kind, 8);
+  EXPECT_EQ(m.state, kStateIdle);
+  EXPECT_EQ(m.frameTime, 1.0f);
+  EXPECT_EQ(m.hp, 500);
+  EXPECT_EQ(m.maxHp, 500);
+  EXPECT_EQ(m.radius, 1.5f);
+  EXPECT_EQ(m.defence, 0);
+  EXPECT_EQ(m.reactionAllowed[0] + m.reactionAllowed[1] + m.reactionAllowed[2], 0);
+  EXPECT_EQ(m.reactionAllowed[3], 1);
+  EXPECT_EQ(m.elementPercent[3], 150);
+  EXPECT_EQ(m.position[1], 0.5f);
+  EXPECT_EQ(m.baseHeight, 0.5f);
+  plat::Vec3 ap;
+  ASSERT_TRUE(m.attackPoint[2]->GetPosition(gSceneRoot, &ap));
+  EXPECT_NEAR(ap.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(ap.y, 1.5f, 1e-5f);
+  EXPECT_NEAR(ap.z, 1.0f, 1e-5f);  // (0, 1, -2) in the body frame
+  const int live = plat::LiveObjectCount();
+  ASSERT_TRUE(harness::PlaceTarget(2, 0, {0.0f, 0.0f, 0.0f}));  // a second place replaces the first
+  EXPECT_EQ(plat::LiveObjectCount(), live);
+  harness::RemoveTarget(2);
+  EXPECT_EQ(T(2).active, 0);
+  EXPECT_EQ(T(2).bodyFrame, nullptr);
+  harness::RemoveTarget(2);
+  EXPECT_FALSE(harness::PlaceTarget(0, 0, {0, 0, 0}));
+  EXPECT_FALSE(harness::PlaceTarget(2, 20, {0, 0, 0}));
+  const int before = plat::LiveObjectCount();
+  ASSERT_EQ(chdir(".."), 0);  // no models here
+  EXPECT_FALSE(harness::PlaceTarget(3, 0, {0, 0, 0}));
+  EXPECT_EQ(T(3).active, 0);
+  EXPECT_EQ(plat::LiveObjectCount(), before);
+}
+
 TEST(HitHook, TestsCanObserveAndReplaceTheHitTest) {
   std::vector<AttackHitCall> calls;
   SetAttackHitHook([&](const AttackHitCall& c) {
