@@ -30,26 +30,29 @@ constexpr int32_t kHealingMotionRight = 27;
 constexpr int32_t kHealingMotionLeft = 24;
 constexpr int32_t kHammerSpecialRight = 15;
 constexpr int32_t kHammerSpecialLeft = 16;
-constexpr int32_t kTrailKind = 2;
 // The single-precision 0.01 of the element damage, applied in double.
 constexpr double kPercentFactor = static_cast<double>(0.01f);
 
-struct HitEffect {
-  int32_t kind, builder, parts;
-  float rate, size, param;
-  float r, g, b;
-  int32_t texture;
-};
-constexpr HitEffect kHitFlash{3, 4, 3, 0.025f, 3.0f, 5.0f, 0.9f, 0.9f, 1.0f, 10};
-constexpr HitEffect kBigHitFlash{3, 1, 1, 0.01f, 8.0f, 8.0f, 0.9f, 0.9f, 1.0f, 10};
-constexpr HitEffect kDarkBurst{4, 2, 15, 0.025f, 4.0f, 3.0f, 1.0f, 0.0f, 0.0f, 26};
-constexpr HitEffect kElementBurst{4, 3, 15, 0.025f, 6.0f, 3.0f, 1.0f, 1.0f, 1.0f, 18};  // + element
-constexpr HitEffect kBurstBack{7, 2, 30, 0.025f, 1.0f, 3.0f, 1.0f, 0.9f, 0.6f, 18};
-constexpr HitEffect kBurstFront{6, 2, 30, 0.025f, 1.0f, 3.0f, 1.0f, 0.9f, 0.6f, 18};
+// Every hit effect is owned by the player's row, follows the target's body and sits 1 above it.
+constexpr SpawnArgs kHitFlash{.kind = kEffectFlash, .builder = 4, .partCount = 3, .rate = 0.025f, .size = 3.0f,
+                              .param = 5.0f, .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10};
+constexpr SpawnArgs kBigHitFlash{.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f,
+                                 .param = 8.0f, .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10};
+constexpr SpawnArgs kDarkBurst{.kind = kEffectBurst, .builder = 2, .partCount = 15, .rate = 0.025f, .size = 4.0f,
+                               .param = 3.0f, .y = 1.0f, .r = 1.0f, .g = 0.0f, .b = 0.0f, .texture = 26};
+// Texture 18 + element.
+constexpr SpawnArgs kElementBurst{.kind = kEffectBurst, .builder = 3, .partCount = 15, .rate = 0.025f, .size = 6.0f,
+                                  .param = 3.0f, .y = 1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 18};
+constexpr SpawnArgs kBurstBack{.kind = kEffectBurstBack, .builder = 2, .partCount = 30, .rate = 0.025f,
+                               .size = 1.0f, .param = 3.0f, .y = 1.0f, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 18};
+constexpr SpawnArgs kBurstFront{.kind = kEffectBurstFront, .builder = 2, .partCount = 30, .rate = 0.025f,
+                                .size = 1.0f, .param = 3.0f, .y = 1.0f, .r = 1.0f, .g = 0.9f, .b = 0.6f,
+                                .texture = 18};
 
-void SpawnHitEffect(const HitEffect& e, plat::Frame* ref, int32_t texture) {
-  SpawnEffect(e.kind, e.builder, 0, ref, e.parts, e.rate, e.size, e.param, 0.0f, 1.0f, 0.0f, e.r, e.g, e.b,
-              texture, 0.0f, 0);
+void SpawnHitEffect(SpawnArgs a, plat::Frame* target, int32_t textureOffset = 0) {
+  a.refFrame = target;
+  a.texture += textureOffset;
+  SpawnEffect(a);
 }
 
 // Enemy kinds whose own blows on the player throw the dark burst.
@@ -106,7 +109,7 @@ int32_t Damage(const Actor& t, float power, int element) {
 int TrailElement(int element) {
   if (gSelectedCharacter != 1) return element;
   for (const EffectSlot& s : gEffectSlots) {
-    if (s.state > 0 && s.kind == kTrailKind && s.owner == gActors[0].slot) element = s.element;
+    if (s.state > 0 && s.kind == kEffectTrail && s.owner == gActors[0].slot) element = s.element;
   }
   return element;
 }
@@ -211,20 +214,20 @@ uint8_t RunAttackHit(const AttackHitCall& call) {
       PlaySound(kSoundRightAttack);
     }
 
-    SpawnHitEffect(kHitFlash, t.bodyFrame, kHitFlash.texture);
+    SpawnHitEffect(kHitFlash, t.bodyFrame);
     const bool darkPlayerBlow = playerBlow && ((rightSword == kHealingSword && rightStruck) ||
                                                (leftSword == kHealingSword && leftStruck));
     const bool darkEnemyBlow = i == 0 && DarkKind(from.kind) && IsOwnAttackPoint(from, call.attackPoint);
     if (darkPlayerBlow || darkEnemyBlow) {
-      SpawnHitEffect(kDarkBurst, t.bodyFrame, kDarkBurst.texture);
+      SpawnHitEffect(kDarkBurst, t.bodyFrame);
     } else if (element >= 1 && element <= 4) {
-      SpawnHitEffect(kElementBurst, t.bodyFrame, kElementBurst.texture + element);
+      SpawnHitEffect(kElementBurst, t.bodyFrame, element);
     } else if (hitType == kHitKnockDownHeavy) {
-      SpawnHitEffect(kBurstBack, t.bodyFrame, kBurstBack.texture);
+      SpawnHitEffect(kBurstBack, t.bodyFrame);
     } else if (hitType == kHitKnockDown || (hitType >= kHitKnockBack && hitType <= kHitCrush)) {
-      SpawnHitEffect(kBurstFront, t.bodyFrame, kBurstFront.texture);
+      SpawnHitEffect(kBurstFront, t.bodyFrame);
     }
-    if (damage > 50) SpawnHitEffect(kBigHitFlash, t.bodyFrame, kBigHitFlash.texture);
+    if (damage > 50) SpawnHitEffect(kBigHitFlash, t.bodyFrame);
 
     ApplyHitReaction(&t, call.reactionSpeed, hitType);
     result = 0;

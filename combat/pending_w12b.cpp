@@ -1,4 +1,6 @@
-// Stand-ins for pieces that other work brings; each does nothing harmful.
+// Stand-ins for pieces that other work brings; none of them changes what the game does.
+#include <utility>
+
 #include "combat/effects.h"
 #include "combat/motions.h"
 
@@ -6,5 +8,21 @@ int32_t gHoldX = 0;
 int32_t gHoldZ = 0;
 int32_t gMotionLoopCounter = 0;
 
-void SpawnEffect(int, int, int, plat::Frame*, int, float, float, float, float, float, float, float, float, float,
-                 int, float, int) {}
+namespace {
+SpawnEffectSeam& Seam() {
+  static SpawnEffectSeam seam;
+  return seam;
+}
+}  // namespace
+
+// No effect is made; a test seam still sees the spawn.
+void SetSpawnEffectSeam(SpawnEffectSeam seam) { Seam() = std::move(seam); }
+void SpawnEffect(const SpawnArgs& a) {
+  if (Seam()) Seam()(a);
+}
+void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
+                 float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
+                 int element) {
+  SpawnEffect(SpawnArgs{kind, builder, owner, refFrame, partCount, rate, size, param, x, y, z, r, g, b, texture,
+                        damage, element});
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -379,6 +380,82 @@ TEST_F(HitTest, CharacterOneBlowsTakeTheElementOfThePlayersLastLiveTrail) {
     Strike(Right(), 22, c.element);
     EXPECT_EQ(500 - T().hp, c.damage);
   }
+}
+
+// A spawn as the hit test asked for it, field by field.
+std::string Describe(const SpawnArgs& a) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "kind %d builder %d owner %d parts %d rate %g size %g param %g at (%g %g %g) "
+                "colour (%g %g %g) texture %d damage %g element %d",
+                a.kind, a.builder, a.owner, a.partCount, a.rate, a.size, a.param, a.x, a.y, a.z, a.r, a.g, a.b,
+                a.texture, a.damage, a.element);
+  return buf;
+}
+
+TEST_F(HitTest, HitEffectsFollowTheSwordElementAndHitType) {
+  std::vector<SpawnArgs> spawns;
+  SetSpawnEffectSeam([&](const SpawnArgs& a) {
+    spawns.push_back(a);
+    return false;  // seen, not made
+  });
+  const std::string flash = "kind 3 builder 4 owner 0 parts 3 rate 0.025 size 3 param 5 at (0 1 0) colour (0.9 0.9 1) texture 10 damage 0 element 0";
+  const std::string big = "kind 3 builder 1 owner 0 parts 1 rate 0.01 size 8 param 8 at (0 1 0) colour (0.9 0.9 1) texture 10 damage 0 element 0";
+  const std::string dark = "kind 4 builder 2 owner 0 parts 15 rate 0.025 size 4 param 3 at (0 1 0) colour (1 0 0) texture 26 damage 0 element 0";
+  auto element = [](int e) {
+    return "kind 4 builder 3 owner 0 parts 15 rate 0.025 size 6 param 3 at (0 1 0) colour (1 1 1) texture " +
+           std::to_string(18 + e) + " damage 0 element 0";
+  };
+  const std::string back = "kind 7 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) texture 18 damage 0 element 0";
+  const std::string front = "kind 6 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) texture 18 damage 0 element 0";
+  ASSERT_TRUE(harness::PlaceTarget(2, 6, {3.0f, 0.0f, 3.0f}));  // a Wendigo, kept out of reach
+  struct Case {
+    const char* what;
+    int32_t right, left;
+    char hand;  // 'R', 'L', or 'W' (the Wendigo's blow on the player)
+    float power;
+    int element, type;
+    std::vector<std::string> spawns;
+  };
+  const Case cases[] = {
+      {"light", 0, 1, 'R', 22, 0, kHitLight, {flash}},
+      {"medium", 0, 1, 'L', 22, 0, kHitMedium, {flash}},
+      {"fire", 0, 1, 'R', 22, 1, kHitLight, {flash, element(1)}},
+      {"holy knock-down", 0, 1, 'R', 22, 4, kHitKnockDown, {flash, element(4)}},
+      {"heavy", 0, 1, 'R', 22, 0, kHitKnockDownHeavy, {flash, back}},
+      {"knock-down", 0, 1, 'R', 22, 0, kHitKnockDown, {flash, front}},
+      {"knock-back", 0, 1, 'R', 22, 0, kHitKnockBack, {flash, front}},
+      {"launch", 0, 1, 'R', 22, 0, kHitLaunchHigh, {flash, front}},
+      {"stun", 0, 1, 'R', 22, 0, kHitStun, {flash, front}},
+      {"crush", 0, 1, 'R', 22, 0, kHitCrush, {flash, front}},
+      {"hammer turns a light hit into a stun", 7, 1, 'R', 22, 0, kHitLight, {flash, front}},
+      {"dark sword over fire", 14, 1, 'R', 22, 1, kHitLight, {flash, dark}},
+      {"dark sword in the other hand", 0, 14, 'R', 22, 0, kHitLight, {flash}},
+      {"left dark sword", 0, 14, 'L', 22, 0, kHitKnockDownHeavy, {flash, dark}},
+      {"above 50 damage", 0, 1, 'R', 60, 0, kHitLight, {flash, big}},
+      {"dark kind on the player", 0, 1, 'W', 22, 0, kHitLight, {flash, dark}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPlayerStatus.rightSword = c.right;
+    gPlayerStatus.leftSword = c.left;
+    gActors[0].state = T().state = kStateIdle;
+    gActors[0].frameTime = T().frameTime = 1.0f;
+    T().hp = 500;
+    T().elementPercent[0] = T().elementPercent[3] = 100;
+    spawns.clear();
+    if (c.hand == 'W') {
+      EXPECT_EQ(Strike(T(2).attackPoint[1], c.power, c.element, c.type, 2, 0), 0);
+    } else {
+      EXPECT_EQ(Strike(c.hand == 'R' ? Right() : Left(), c.power, c.element, c.type), 0);
+    }
+    std::vector<std::string> seen;
+    for (const SpawnArgs& a : spawns) {
+      seen.push_back(Describe(a));
+      EXPECT_EQ(a.refFrame, c.hand == 'W' ? gActors[0].bodyFrame : T().bodyFrame);
+    }
+    EXPECT_EQ(seen, c.spawns);
+  }
+  SetSpawnEffectSeam({});
 }
 
 TEST_F(HitTest, TargetRowsStandReadyAndGoAgain) {
