@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "combat/motions.h"  // the hold counters gHoldX and gHoldZ
+
 struct Actor;
 
 // Per player character: a link input was seen inside the running motion's link window.
