@@ -36,6 +36,9 @@ struct EffectSlot {
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
 
+// Advances every effect by one tick.
+void UpdateEffects();
+
 // Starts an effect in the lowest free slot (only slots 0-6 for an inactive owner); dropped
 // silently without a free slot or a reference frame.
 void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate,
