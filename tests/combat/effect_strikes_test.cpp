@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <set>
 #include <vector>
 
 #include "combat/effect_builders.h"
 #include "combat/effect_world.h"
+#include "engine/sound.h"
+#include "harness/game_run.h"
+#include "harness/sound_probe.h"
+#include "harness/targets.h"
 
 namespace {
 
@@ -313,4 +319,81 @@ TEST_F(EffectStrikes, ArcBomb2FallsStraightAndABombWithoutItsOwnerNeverLands) {
   Update(30);
   EXPECT_TRUE(spawns_.empty());
   EXPECT_TRUE(calls_.size() == 1u) << "only the first bomb's hit";
+}
+
+TEST_F(EffectStrikes, StartAndLandingSoundsByKind) {
+  harness::SoundProbe sounds({kSoundFire, kSoundThunder, kSoundMeteor, kSoundBomb});
+  plat::Frame* body = Activate(0);
+  auto element = [](SpawnArgs a, int e) {
+    a.element = e;
+    return a;
+  };
+  auto pillar = [&](int kind, float damage) {
+    return SpawnArgs{.kind = kind, .builder = kind == kEffectPillar ? 5 : 9, .owner = 0, .refFrame = body,
+                     .partCount = 3, .size = 1, .param = 2, .r = 1, .g = 1, .b = 1, .texture = 11,
+                     .damage = damage};
+  };
+  struct Row {
+    const char* what;
+    SpawnArgs spawn;
+    std::set<int> first, later;  // played on the first update, and on the rest
+  };
+  const std::vector<Row> rows = {
+      {"fire missile", element(Missile(kEffectMissile, body, 0), 1), {kSoundFire}, {}},
+      {"thunder missile", element(Missile(kEffectMissile, body, 0), 2), {kSoundThunder}, {}},
+      {"holy missile", element(Missile(kEffectMissile, body, 0), 4), {}, {}},
+      {"ring missile", element(Missile(kEffectMissile2, body, 0), 1), {}, {}},
+      {"lightning", Lightning(body, 0, 0), {kSoundThunder}, {}},
+      {"pillar", pillar(kEffectPillar, 5), {kSoundBomb}, {}},
+      {"harmless pillar", pillar(kEffectPillar, 0), {}, {}},
+      {"second pillar", pillar(kEffectPillar2, 5), {}, {}},
+      {"bomb", Bomb(kEffectArcBomb, 0, body, 5, 0, 1, -2), {}, {}},
+      {"falling bomb", Bomb(kEffectArcBomb2, 0, body, 5, 0, 3, -2), {kSoundMeteor}, {kSoundBomb}},
+      {"harmless falling bomb", Bomb(kEffectArcBomb2, 0, body, 0, 0, 3, -2), {kSoundMeteor}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    sounds.Started();
+    Spawn(r.spawn);
+    Update();
+    EXPECT_EQ(sounds.Started(), r.first);
+    for (int n = 0; n < 200 && Taken() > 0; ++n) Update();
+    EXPECT_EQ(sounds.Started(), r.later);
+    for (int i = 0; i < kEffectSlotCount; ++i) ReleaseEffectSlot(i);
+  }
+}
+
+// The real hit test, in the owner's name from the slot frame: a target within reach of a
+// bolt standing in front of the player is knocked down by thunder on the first tick.
+TEST_F(EffectWorld, ABoltKnocksDownATargetWithinItsReach) {
+  const std::string dir = harness::StandInCopy("effect-strike");
+  ASSERT_FALSE(dir.empty());
+  char old[4096] = {};
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  gWorldFrame = plat::Frame::Create(gSceneRoot);
+  plat::Frame* body = Activate(0);
+  gActors[0].radius = 0.4f;
+  gHitCount = gComboDamage = gHitCounterState = 0;
+  ASSERT_TRUE(harness::PlaceTarget(1, 0, {0.0f, 0.0f, -3.0f}));
+  Actor& t = gActors[1];
+  t.hp = t.maxHp = 500;
+  t.elementPercent[1] = 100;
+  const int hpBefore = t.hp;
+
+  SpawnEffect(Lightning(body, 30, 3));  // the bolt stands 2 in front, its slot's element ice
+  UpdateEffects();
+  EXPECT_LT(t.hp, hpBefore);
+  EXPECT_EQ(t.state, kStateKnockDown);
+  EXPECT_EQ(gHitCount, 1);
+  // The hit moved the strike on by 0.2.
+  EXPECT_NEAR(gEffectSlots[0].timer, 0.22f, 1e-6);
+
+  harness::RemoveTarget(1);
+  for (int i = 0; i < kEffectSlotCount; ++i) ReleaseEffectSlot(i);
+  gSceneRoot->DeleteChild(gWorldFrame);
+  gWorldFrame->Release();
+  gWorldFrame = nullptr;
+  gHitCount = gComboDamage = gHitCounterState = 0;
+  EXPECT_EQ(chdir(old), 0);
 }

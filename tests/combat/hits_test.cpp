@@ -70,6 +70,7 @@ class HitTest : public ::testing::Test {
     ReleaseDetached(p.bodyFrame);
     p.active = 0;
     for (plat::Frame*& f : gPlayerPartFrames) ReleaseDetached(f);
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // the hit effects
     ReleaseDetached(gWorldFrame);
     ReleaseAndClear(gSceneRoot);
     EXPECT_EQ(plat::LiveObjectCount(), baseline_);
