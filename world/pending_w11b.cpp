@@ -1,11 +1,7 @@
 // Stand-ins for routines still to be built; each does nothing and returns its neutral value.
-#include "combat/motions.h"
 #include "scenes/practice.h"
 #include "world/physics.h"
 #include "world/texts.h"
-
-int32_t gHoldX = 0;
-int32_t gHoldZ = 0;
 
 void PushPointOutOfWalls(float[3], const float[3], const FaceSet*, float, float) {}
 void FindFloorBelow(const float[3], const FaceSet*, float, float[3]) {}
