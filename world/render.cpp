@@ -12,6 +12,7 @@
 #include "engine/pictures.h"
 #include "engine/scene_root.h"
 #include "engine/textures.h"
+#include "platform/fixed_table.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
@@ -23,6 +24,8 @@
 #include "world/room_items.h"
 #include "world/texts.h"
 
+// KEPT: the target records live through room changes and new games, so a target picked in one
+// room can still be named for the rest of its frames in the next.
 int32_t gTargetSlot = 0;
 int32_t gTargetTimer = 0;
 std::array<int32_t, 3> gLastEnemyHp{};
@@ -138,8 +141,9 @@ void ParkFlash(HudQuad& q) {
 // The stage flash of a hold count; mirrored for the right-hand gauge.
 void PlaceFlash(HudQuad& q, int h, bool mirrored) {
   if (h < 21 || h > 80) return;
-  constexpr int kStageLeft[3] = {134, 95, 42};
-  constexpr float kStageU[3] = {102.0f / 128.0f, 63.0f / 128.0f, 10.0f / 128.0f};
+  // Left end of the segment each stage completes, and its u.
+  constexpr auto kStageLeft = FixedTable<int, 3>({134, 95, 42});
+  constexpr auto kStageU = FixedTable<float, 3>({102.0f / 128.0f, 63.0f / 128.0f, 10.0f / 128.0f});
   const int s = (h - 1) / 20;  // 1, 2 or 3
   const int k = h - 20 * s;
   const int grow = 20 - k;
@@ -368,10 +372,13 @@ void UpdateHitCounter() {
   struct DigitCorner {
     int quad, x, y;
   };
-  constexpr DigitCorner kDigits[5] = {
-      {kQuadHitTens, 220, 58},        {kQuadHitOnes, 232, 58},    {kQuadDamageHundreds, 208, 78},
-      {kQuadDamageTens, 220, 78},     {kQuadDamageOnes, 232, 78},
-  };
+  constexpr auto kDigits = FixedTable<DigitCorner, 5>({
+      {kQuadHitTens, 220, 58},
+      {kQuadHitOnes, 232, 58},
+      {kQuadDamageHundreds, 208, 78},
+      {kQuadDamageTens, 220, 78},
+      {kQuadDamageOnes, 232, 78},
+  });
   for (const DigitCorner& d : kDigits) PlaceDesign(Quad(d.quad), d.x - p, d.y - p, d.x + 16 + p, d.y + 16 + p);
 
   if (gHitCounterTimer > 0) {
