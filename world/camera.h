@@ -20,7 +20,7 @@ extern int32_t gFirstPersonView;
 // view, newest first.
 extern std::array<std::array<float, 3>, 4> gFirstPersonHistory;
 
-// One tick of the follow camera against the camera collision faces.
+// One tick of the follow camera against the faces (always gCamera and gCameraFaceSet).
 void UpdateCamera(CameraState* camera, FaceSet* faces);
 // Keeps the camera 0.2 off the walls of the set.
 void CameraPushOutOfWalls(CameraState* camera, FaceSet* faces);
