@@ -55,6 +55,10 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     }
     const size_t start = pos + 6;
     const size_t old = out.size();
+    if (old + rawSize > kMaxInflatedBytes) {
+      error = "compressed file inflates past " + std::to_string(kMaxInflatedBytes) + " bytes at byte " + std::to_string(at);
+      return false;
+    }
     out.resize(old + rawSize);
     if (inflateReset(&inf.z) != Z_OK) {
       error = "inflate reset failed";
