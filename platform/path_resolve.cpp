@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -35,10 +37,11 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The first entry of folder equal to name but for case; empty when there is none.
-std::string MatchInFolder(const std::string& folder, const std::string& name) {
+// The entries of folder equal to name but for case, in byte order.
+std::vector<std::string> MatchesInFolder(const std::string& folder, const std::string& name) {
+  std::vector<std::string> out;
   struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
   std::lock_guard<std::mutex> lock(gListingsMutex);
   Listing& l = gListings[folder];
   if (l.dev != st.st_dev || l.ino != st.st_ino || l.mtime.tv_sec != st.st_mtim.tv_sec ||
@@ -54,8 +57,35 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
     std::sort(l.names.begin(), l.names.end());
   }
   for (const std::string& n : l.names)
-    if (SameIgnoringCase(n, name)) return n;
-  return {};
+    if (SameIgnoringCase(n, name)) out.push_back(n);
+  return out;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Resolves comps[i..] below cur, trying the matches of each component in byte order (a
+// folder that leads nowhere gives way to the next match). False when nothing matches all.
+bool Walk(const std::vector<std::string>& comps, size_t i, const std::string& cur, std::string* out) {
+  if (i == comps.size()) {
+    *out = cur;
+    return true;
+  }
+  const std::string& comp = comps[i];
+  const bool last = i + 1 == comps.size();
+  if (comp == "." || comp == "..") return Walk(comps, i + 1, Join(cur, comp), out);
+  for (const std::string& m : MatchesInFolder(cur.empty() ? "." : cur, comp)) {
+    const std::string next = Join(cur, m);
+    if (!last && !IsFolder(next)) continue;
+    if (Walk(comps, i + 1, next, out)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -65,23 +95,35 @@ std::string ResolvePath(const std::string& path) {
   std::string p = path;
   std::replace(p.begin(), p.end(), '\\', '/');
   if (p != path && Exists(p)) return p;
-  std::string out = p[0] == '/' ? "/" : "";
-  bool matching = true;  // false once a folder on the way does not exist
-  size_t at = 0;
-  while (at <= p.size()) {
+  std::vector<std::string> comps;
+  for (size_t at = 0; at <= p.size();) {
     size_t end = p.find('/', at);
     if (end == std::string::npos) end = p.size();
-    std::string comp = p.substr(at, end - at);
+    if (end > at) comps.push_back(p.substr(at, end - at));
     at = end + 1;
-    if (comp.empty()) continue;
-    const std::string folder = out.empty() ? "." : out;
-    std::string joined = out.empty() || out.back() == '/' ? out + comp : out + "/" + comp;
-    if (matching && comp != "." && comp != ".." && !Exists(joined)) {
-      std::string match = MatchInFolder(folder, comp);
-      if (match.empty()) matching = false;
-      else joined = out.empty() || out.back() == '/' ? out + match : out + "/" + match;
+  }
+  const std::string root = p[0] == '/' ? "/" : "";
+  std::string out;
+  if (Walk(comps, 0, root, &out)) return out;
+  // A file still to be made: its folders resolved, its own name as given.
+  if (!comps.empty()) {
+    const std::string name = comps.back();
+    comps.pop_back();
+    if (Walk(comps, 0, root, &out) && IsFolder(out.empty() ? "." : out)) return Join(out, name);
+    comps.push_back(name);
+  }
+  // Else the first match of each component while they match, the rest as given.
+  out = root;
+  bool matching = true;
+  for (const std::string& comp : comps) {
+    std::vector<std::string> m;
+    if (matching && comp != "." && comp != "..") m = MatchesInFolder(out.empty() ? "." : out, comp);
+    if (m.empty()) {
+      if (comp != "." && comp != "..") matching = false;
+      out = Join(out, comp);
+    } else {
+      out = Join(out, m.front());
     }
-    out = std::move(joined);
   }
   return out;
 }
