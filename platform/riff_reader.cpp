@@ -17,6 +17,10 @@ bool RiffReader::Open(const std::string& path) {
   uint64_t size = 0;
   const int fd = OpenDataFile(path, &size);
   if (fd < 0) return false;
+  if (size > kMaxDataFileBytes) {
+    close(fd);
+    return false;
+  }
   file_ = fdopen(fd, "rb");
   if (!file_) {
     close(fd);

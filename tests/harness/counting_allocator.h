@@ -34,17 +34,30 @@ size_t AllocatedBytesDuring(Fn fn) {
 
 }  // namespace harness
 
-void* operator new(size_t n) {
+// Every plain, array and non-throwing form is replaced, so that no allocation of one kind
+// (a sanitizer's own) is freed by the other. Aligned forms are left whole to the library.
+namespace harness {
+inline void* CountedAlloc(size_t n) noexcept {
   void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
+  if (!p) return nullptr;
   const size_t size = malloc_usable_size(p);
-  harness::gAllocatedBytes += size;
-  const size_t held = harness::gHeldBytes += size;
-  size_t peak = harness::gPeakBytes.load();
-  while (held > peak && !harness::gPeakBytes.compare_exchange_weak(peak, held)) {
+  gAllocatedBytes += size;
+  const size_t held = gHeldBytes += size;
+  size_t peak = gPeakBytes.load();
+  while (held > peak && !gPeakBytes.compare_exchange_weak(peak, held)) {
   }
   return p;
 }
+}  // namespace harness
+
+void* operator new(size_t n) {
+  void* p = harness::CountedAlloc(n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return harness::CountedAlloc(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return harness::CountedAlloc(n); }
 // The pointer came from std::malloc in operator new above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -55,3 +68,7 @@ void operator delete(void* p) noexcept {
 }
 #pragma GCC diagnostic pop
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
