@@ -25,6 +25,7 @@ constexpr size_t kMaxPixelBlock = 64u << 20;
 bool ReadBmpFile(const char* path, BmpBlocks& out) {
   out = BmpBlocks{};
   if (!path) return false;
+  // MENDED: blocks of the declared sizes (up to 64 MB) were made before the bytes were known.
   // The file is read whole (a regular file, no more than the blocks may hold), then split as
   // its header says; what the header declares is checked against what the file holds before
   // anything of that size is kept.

@@ -26,6 +26,7 @@ bool CINI::SplitList(const char* buf, size_t n, size_t size, std::vector<std::st
 
 bool CINI::Read() {
   if (sectionListSize < 3 || keyListSize < 3 || valueSize < 2) return false;
+  // MENDED: the file was read and parsed again for every list and value (minutes for 120 KB).
   // The file is parsed once; every list and value below is asked of that one reading.
   const ProfileFile profile(fileName);
   std::vector<char> names(static_cast<size_t>(sectionListSize), '\0');

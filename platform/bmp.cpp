@@ -65,6 +65,7 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   if (info < kMinInfoSize || info > headerSize) return false;
   const int32_t w = static_cast<int32_t>(Le32(header + 4));
   const int32_t rawH = static_cast<int32_t>(Le32(header + 8));
+  // MENDED: pictures refused top-down files (textures read them); both read them now.
   const bool topDown = rawH < 0;
   if (w <= 0 || w > kMaxBmpSide || rawH == 0 || rawH < -kMaxBmpSide || rawH > kMaxBmpSide) return false;
   const int32_t h = topDown ? -rawH : rawH;
@@ -75,6 +76,7 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   out->bitCount = bits;
   out->rgb.assign(static_cast<size_t>(w) * h * 3, 0);
   if (bits != 8 && bits != 24) return true;  // other bit counts read no pixels
+  // MENDED: compression was ignored, so run-length files showed noise without failing.
   const bool rle = bits == 8 && compression == kRle8;
   if (compression != kRgb && !rle) return false;
   if (rle && topDown) return false;  // run-length pictures are bottom-up only
@@ -98,6 +100,7 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
     return true;
   }
 
+  // MENDED: the palette was read at byte 54 whatever the header size, and its count ignored.
   // The palette follows the info header; its length is the header's colour count (0: all 256).
   const uint32_t used = Le32(header + 32);
   const size_t declared = used == 0 || used > 256 ? 256 : used;

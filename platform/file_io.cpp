@@ -42,6 +42,7 @@ FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, siz
   uint64_t size = 0;
   int fd = OpenDataFile(path, &size);
   if (fd < 0) return FileResult::OpenFailed;
+  // MENDED: any file (a device such as /dev/zero, or one of any size) was read without bound.
   if (size > maxBytes) {
     close(fd);
     return FileResult::IoFailed;

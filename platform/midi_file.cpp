@@ -96,6 +96,8 @@ bool ParseTrack(const uint8_t* p, size_t n, bool cut, MidiFile* out, uint64_t* t
       if (!running) return *error = "data byte without status", false;
       status = running;
     }
+    // MENDED: running status was dropped at meta and system-exclusive events and system bytes
+    // failed the file, so files that players play did not load.
     // Running status goes on across meta, system-exclusive and system events, as players allow.
     if (status == 0xFF) {
       uint8_t type;
@@ -173,6 +175,7 @@ uint64_t MidiFile::MicrosToTick(double micros) const {
   return t.tick + static_cast<uint64_t>(std::min(more, static_cast<double>(kMaxTick)));
 }
 
+// MENDED: bar lines were listed for the whole declared length (gigabytes for a tiny file).
 uint64_t MidiFile::BarAtOrBefore(uint64_t tick) const {
   // The signature in force at tick, then back through earlier ones while they hold no bar.
   auto it = std::upper_bound(signatures.begin(), signatures.end(), tick,
@@ -222,6 +225,7 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
     const uint32_t id = Be32(bytes + pos);
     const uint32_t len = Be32(bytes + pos + 4);
     pos += 8;
+    // MENDED: such a chunk failed the whole file.
     // A chunk that runs past the end of the file is cut there.
     const bool cut = len > size - pos;
     const size_t have = cut ? size - pos : len;
@@ -252,6 +256,7 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
   };
   lastAtTick(out->tempos);
   lastAtTick(out->signatures);
+  // MENDED: every event walked the whole tempo map (minutes for a file with many changes).
   // One pass over the tempo map for the start of every tempo, then each time by search.
   out->tempoMicros.resize(out->tempos.size());
   for (size_t i = 1; i < out->tempos.size(); ++i)

@@ -90,6 +90,7 @@ bool Walk(const std::vector<std::string>& comps, size_t i, const std::string& cu
 
 }  // namespace
 
+// MENDED: data copied from Windows media (backslashes, other letter case) was not found.
 std::string ResolvePath(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
   std::string p = path;

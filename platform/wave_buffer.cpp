@@ -181,6 +181,7 @@ uint64_t DeviceBytesFor(const WaveFormat& fmt, uint32_t bytes, int rate) {
 
 SoundBuffer* SoundDevice::CreateBuffer(const WaveFormat& fmt, uint32_t bytes) {
   if (!WaveFormatPlayable(fmt, bytes)) return nullptr;
+  // MENDED: a low-rate buffer was converted whatever its size (1 MB at 100 Hz made 1.8 GB).
   if (DeviceBytesFor(fmt, bytes, mixer_->rate()) > kMaxDeviceBytes) return nullptr;
   return new SoundBuffer(this, fmt, bytes, false);
 }

@@ -44,8 +44,8 @@ class BinaryTokens final : public TokenSource {
       if (listLeft_ > 0) {
         --listLeft_;
         if (listIsFloat_) {
-          // Non-finite numbers (and doubles beyond float range) are refused as the text
-          // form refuses them.
+          // MENDED: non-finite numbers reached float-to-integer conversions. They (and doubles
+          // beyond float range) are refused as the text form refuses them.
           if (floatBytes_ == 8) {
             double d;
             std::memcpy(&d, p_, 8);

@@ -30,6 +30,7 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     return false;
   }
   const uint32_t total = Le32(data);
+  // MENDED: the inflated size was bounded only by the 32-bit field (a small file made 500 MB).
   if (total > kMaxInflatedBytes) {
     error = "compressed file states " + std::to_string(total) + " bytes, more than a model can hold";
     return false;
