@@ -335,7 +335,7 @@ bool ResetNewGame() {
   for (HudQuad& q : gHudQuads) q.visible = 0;
   LoadPlayerFiles();
   gSelectedCombo = gPlayerStatus.selectedCombo;
-  return true;
+  return LoadComboFiles();
 }
 
 void ReleaseGameResources() {

@@ -4,3 +4,6 @@
 
 extern int32_t gDefeatedCount;
 extern int32_t gPracticeEnemyKind;
+
+// Places the room's enemies and pickups.
+void PopulateRoom();
