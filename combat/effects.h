@@ -35,3 +35,9 @@ struct EffectSlot {
 
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
+
+// Starts an effect of the kind (1-23) built by the builder (0-9), owned by the fighter in
+// slot owner, placed relative to refFrame; dropped silently when no slot is free.
+void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
+                 float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
+                 int element);

@@ -14,3 +14,9 @@ constexpr int kRoomRecordCount = 50;  // index = room number; row 0 belongs to n
 extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
+
+// The castle grid: 16 rows of 7 cells, cell = row x 7 + column, row 0 toward +z; each cell
+// holds a room number 1-49 or kNoRoom.
+constexpr int kRoomGridCells = 112;
+constexpr uint8_t kNoRoom = 100;
+extern const std::array<uint8_t, kRoomGridCells> kRoomGrid;
