@@ -298,6 +298,7 @@ void PopulateRoom() {
   for (int i = 0; i < plan.enemyCount; ++i) {
     const PlannedEnemy& e = plan.enemies[i];
     lastCreated = CreateEnemy(e.slot, e.kind, e.x, e.y, e.z);
+    // A boss that could not be built gets no aura.
     if (lastCreated && e.aura)
       SpawnEffect(10, 5, e.slot, gSceneRoot, 3, 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.6f, 0.9f, 11, 0.0f, 0);
   }
