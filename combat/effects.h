@@ -36,8 +36,8 @@ struct EffectSlot {
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
 
-// Starts an effect of the kind (1-23) built by the builder (0-9), owned by the fighter in
-// slot owner, placed relative to refFrame; dropped silently when no slot is free.
-void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
-                 float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
-                 int element);
+// Starts an effect in the lowest free slot (only slots 0-6 for an inactive owner); dropped
+// silently without a free slot or a reference frame.
+void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate,
+                 float size, float param, float x, float y, float z, float r, float g, float b,
+                 int texture, float damage, int element);

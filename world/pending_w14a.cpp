@@ -1,17 +1,8 @@
-// Stand-ins until the room grid, the room items, the attack input and the effect pool are built.
-#include "combat/attack_input.h"
-#include "combat/effects.h"
+// Stand-ins until the room grid and the room items are built.
 #include "world/room_items.h"
-
-int32_t gHoldX = 0;
-int32_t gHoldZ = 0;
-
-void ClearRoomItems() {}
-void PlaceRoomItem(int, int, int, float, float, float) {}
-void SpawnEffect(int, int, int, plat::Frame*, int, float, float, float, float, float, float, float, float, float, int,
-                 float, int) {}
-
 #include "world/rooms.h"
+
+void PlaceRoomItem(int, int, int, float, float, float) {}
 
 const std::array<uint8_t, kRoomGridCells> kRoomGrid = {
     49,  100, 100, 47,  100, 100, 100,  //
