@@ -4,20 +4,26 @@
 #include "engine/options.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"
+#include "platform/fixed_table.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "world/game_records.h"
 
-const EnemyModelName gEnemyModelNames[kEnemyKindCount] = {
+namespace {
+constexpr auto kModelNames = FixedTable<const char*, kEnemyKindCount>({
     "obj/chr/zombie",   "obj/chr/zombie2",  "obj/chr/Dullahan",   "obj/chr/Death",  "obj/chr/Death2",
     "obj/chr/Death3",   "obj/chr/ogre",     "obj/chr/z_knight",   "obj/chr/minotaur", "obj/chr/z_minotaur",
     "obj/chr/beast",    "obj/chr/hunter",   "obj/chr/hunter2",    "obj/chr/dark",   "obj/chr/dark2",
     "obj/chr/mystery",  "obj/chr/mystery2", "obj/chr/holy",       "obj/chr/ruin",   "obj/chr/satan",
-};
+});
+static_assert(NamesFit(kModelNames, kEnemyModelNameBytes));
+}  // namespace
+
+const std::array<const char*, kEnemyKindCount> gEnemyModelNames = kModelNames;
 
 // clang-format off
-const std::array<EnemyKindParams, kEnemyKindCount> kEnemyKindParams = std::to_array<EnemyKindParams>({
+const std::array<EnemyKindParams, kEnemyKindCount> kEnemyKindParams = FixedTable<EnemyKindParams, kEnemyKindCount>({
     //  speed  sight    HP  att  def  radius  reactions     AI   AP0/1  AP2    fire thun ice holy
     {0.01f, 10.0f,  110,   5,   3, 0.8f, {1, 1, 1, 1}, 0, -1.5f, -1.5f, {200, 150, 150, 200}},  // Zombie
     {0.02f, 10.0f,  120,   5,   3, 0.8f, {1, 1, 1, 1}, 0, -1.5f, -1.5f, {200, 150, 150, 200}},  // Ghoul
@@ -41,7 +47,6 @@ const std::array<EnemyKindParams, kEnemyKindCount> kEnemyKindParams = std::to_ar
     {0.08f, 12.0f, 1500,  10,   5, 0.8f, {1, 1, 1, 0}, 5, -1.5f, -1.5f, {130, 130, 130, 200}},  // Georubatos
 });
 // clang-format on
-static_assert(kEnemyKindParams.size() == kEnemyKindCount);
 
 namespace {
 

@@ -30,9 +30,9 @@ constexpr int kEnemyKindCount = 20;
 constexpr int kFirstEnemySlot = 1;
 constexpr int kLastEnemySlot = 3;
 
-// Model file of each kind: zero-terminated paths in fixed 32-byte entries.
-using EnemyModelName = char[32];
-extern const EnemyModelName gEnemyModelNames[kEnemyKindCount];
+// Model file of each kind; each fits a fixed 32-byte entry with its terminating zero.
+constexpr int kEnemyModelNameBytes = 32;
+extern const std::array<const char*, kEnemyKindCount> gEnemyModelNames;
 
 // The numbers of one kind before the difficulty scaling.
 struct EnemyKindParams {

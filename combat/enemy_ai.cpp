@@ -7,6 +7,7 @@
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "engine/scene_root.h"
+#include "platform/fixed_table.h"
 #include "platform/random.h"
 #include "platform/rm_frame.h"
 #include "scenes/title.h"
@@ -16,11 +17,10 @@ std::array<int32_t, kActorCount> gEnemyAiCounter{};
 std::array<int32_t, kActorCount> gEnemyAiReset{};
 std::array<int32_t, kActorCount> gEnemyAiAction{};
 
-const std::array<EnemyAiAction, kEnemyAiActionCount> gEnemyAiActions = std::to_array<EnemyAiAction>({
+const std::array<EnemyAiAction, kEnemyAiActionCount> gEnemyAiActions = FixedTable<EnemyAiAction, kEnemyAiActionCount>({
     AiTurnToPlayer, AiWalkToPlayer, AiBackOff, AiCircle1, AiCircle2, AiWander1, AiWander2,
     AiAttack0, AiAttack1, AiAttack2, AiGuard, AiRunToPlayer,
 });
-static_assert(gEnemyAiActions.size() == kEnemyAiActionCount);
 
 namespace {
 

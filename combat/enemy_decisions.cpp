@@ -1,5 +1,7 @@
 #include "combat/enemy_ai.h"
 
+#include "platform/fixed_table.h"
+
 namespace {
 
 struct DecisionRow {
@@ -14,7 +16,7 @@ struct DecisionRow {
 // entries 223, 297 and 319 per difficulty, 98 for each of AI types 0 and 1, 154 to 170 for each
 // of types 2-5.
 // clang-format off
-constexpr auto kDecisionRows = std::to_array<DecisionRow>({
+constexpr auto kDecisionRows = FixedTable<DecisionRow, kEnemyDecisionRows>({
     // origin      draws                                                                    difficulty, type, band
     {kRowGiven,    { 2,  2,  2,  2,  2,  2,  2,  2,  2,  2,  7,  7,  7,  7,  7,  9,  9,  9,  9,  9}},  // 0, 0, 0
     {kRowGiven,    { 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  2,  2,  2,  2,  2,  3,  4,  7,  7,  9}},  // 0, 0, 1
@@ -108,7 +110,6 @@ constexpr auto kDecisionRows = std::to_array<DecisionRow>({
     {kRowDesigned, { 0,  0,  0,  0,  2,  2,  2,  2,  2,  2,  7,  7,  7,  8,  8,  9,  9, 10, 10, 10}},  // 2, 5, 4
 });
 // clang-format on
-static_assert(kDecisionRows.size() == kEnemyDecisionRows);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "engine/scene_root.h"
+#include "platform/fixed_table.h"
 #include "platform/message_box.h"
 #include "platform/rm_frame.h"
 #include "scenes/save_records.h"
@@ -34,7 +35,7 @@ struct UsualRoom {
 };
 
 // clang-format off
-constexpr auto kUsualRooms = std::to_array<UsualRoom>({
+constexpr auto kUsualRooms = FixedTable<UsualRoom, 37>({
     // room  slot 1            slot 2            slot 3              A                                    B                                       C
     { 2, {{ 7,  -8,  0}, {-11,   0, 13}, {10,   0,  13}}, {Ghoul, Zombie, Zombie},             {Ghoul, Zombie, Death},                  {Ghoul, Ghoul, Death}},
     { 3, {{-7,  -8,  0}, {  7,  -8, -2}, { 8,  -8,   9}}, {Ghoul, Zombie, Zombie},             {Ghoul, Zombie, IcePhantom},             {Ghoul, Zombie, Death}},
@@ -75,7 +76,6 @@ constexpr auto kUsualRooms = std::to_array<UsualRoom>({
     {45, {{10, -40,  0}, {  4, -40,  7}, { 4, -40,  -7}}, {Dullahan, IcePhantom, IcePhantom},  {Dullahan, Death, Death},                {Death, Dullahan, Dullahan}},
 });
 // clang-format on
-static_assert(kUsualRooms.size() == 37);
 
 // Rooms that deviate: per set, each slot's kind and place, whether it comes only at
 // difficulty 2 and whether it is a boss with an aura.
@@ -104,7 +104,7 @@ constexpr Slot Boss(int32_t kind, float x, float y, float z) { return {kind, {x,
 constexpr Slot HardBoss(int32_t kind, float x, float y, float z) { return {kind, {x, y, z}, true, true}; }
 
 // clang-format off
-constexpr auto kDeviatingRooms = std::to_array<DeviatingRoom>({
+constexpr auto kDeviatingRooms = FixedTable<DeviatingRoom, 11>({
     { 1, kNoEnemies,      {kEmpty, kEmpty, kEmpty}, {kEmpty, kEmpty, kEmpty}, {kEmpty, kEmpty, kEmpty}},
     {20, kUsualSets,      {S(EvilBeast, 0, -40, 0), Hard(Ghoul, 4, -40, -6), Hard(Ghoul, 5, -40, 6)},
                           {S(EvilBeast, 0, -40, 0), Hard(IcePhantom, 4, -40, -6), Hard(IcePhantom, 5, -40, 6)},
@@ -135,7 +135,6 @@ constexpr auto kDeviatingRooms = std::to_array<DeviatingRoom>({
     // Room 49, the practice arena, holds the practice kind (below).
 });
 // clang-format on
-static_assert(kDeviatingRooms.size() == 11);
 
 // Pickups: for each room and item slot, the first row whose condition holds is placed, while
 // the slot's taken flag is clear.
@@ -159,7 +158,7 @@ struct PickupRow {
 };
 
 // clang-format off
-constexpr auto kPickupRows = std::to_array<PickupRow>({
+constexpr auto kPickupRows = FixedTable<PickupRow, 33>({
     { 1, 0, kItemBag,    5, {0,   8.5f,  0}, kDefeatedOver300},  // DuzaVezed
     { 2, 0, kItemBag,    3, {0,  -7.5f,  0}, kAlways},           // life stone
     { 3, 0, kItemSword,  2, {0,  -8.5f,-12}, kCharacter0},
@@ -195,7 +194,6 @@ constexpr auto kPickupRows = std::to_array<PickupRow>({
     {46, 0, kItemBag,    1, {0, -39.5f,  3}, kAlways},
 });
 // clang-format on
-static_assert(kPickupRows.size() == 33);
 
 bool OneOrTwo(int difficulty) { return difficulty == 1 || difficulty == 2; }
 

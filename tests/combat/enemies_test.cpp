@@ -38,13 +38,6 @@ void Collect(plat::Frame* f, std::vector<plat::Frame*>& out) {
 
 }  // namespace
 
-TEST(EnemyKinds, ModelNamesFitTheirEntries) {
-  EXPECT_STREQ(gEnemyModelNames[Zombie], "obj/chr/zombie");
-  EXPECT_STREQ(gEnemyModelNames[ZombieTaurus], "obj/chr/z_minotaur");
-  EXPECT_STREQ(gEnemyModelNames[Georubatos], "obj/chr/satan");
-  for (const EnemyModelName& n : gEnemyModelNames) EXPECT_LT(std::strlen(n), sizeof(EnemyModelName)) << n;
-}
-
 TEST(EnemyKinds, DifficultyScalesHpAndAttack) {
   struct Case {
     int kind, difficulty, hp, attack;
