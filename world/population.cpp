@@ -297,8 +297,10 @@ void PopulateRoom() {
     const PlannedEnemy& e = plan.enemies[i];
     lastCreated = CreateEnemy(e.slot, e.kind, e.x, e.y, e.z);
     // A boss that could not be built gets no aura.
-    if (lastCreated && e.aura)
-      SpawnEffect(10, 5, e.slot, gSceneRoot, 3, 1.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.6f, 0.9f, 11, 0.0f, 0);
+    if (lastCreated && e.aura) {
+      SpawnEffect({.kind = kEffectChargeAura, .builder = 5, .owner = e.slot, .refFrame = gSceneRoot, .partCount = 3,
+                   .rate = 1.0f, .size = 2.0f, .param = 2.0f, .r = 1.0f, .g = 0.6f, .b = 0.9f, .texture = 11});
+    }
   }
   // KEPT: only the last creation is reported; an earlier failure leaves its slot empty quietly.
   if (plan.enemyCount > 0 && !lastCreated) plat::MessageBox("敵キャラの作成に失敗", "警告", plat::kBoxTopmost);

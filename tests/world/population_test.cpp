@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "combat/actor.h"
+#include "combat/effects.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "harness/enemy_scene.h"
@@ -211,11 +213,15 @@ class RoomPopulationRun : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     plat::ClearRecordedBoxes();
   }
+  void TearDown() override { SetSpawnEffectSeam({}); }
   void Enter(int room, float px, float py, float pz) {
-    for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
     Play p;
     p.room = room;
     p.playerY = py;
+    Enter(p, px, pz);
+  }
+  void Enter(const Play& p, float px = 0.0f, float pz = 0.0f) {
+    for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
     SetUpPlay(p);
     gActors[0].position[0] = px;
     gActors[0].position[2] = pz;
@@ -275,4 +281,58 @@ TEST_F(RoomPopulationRun, WarnsOnlyWhenTheLastEnemyFails) {
   EXPECT_TRUE(plat::RecordedBoxes().empty());
   Enter(1, 0.0f, 8.0f, -5.0f);
   EXPECT_TRUE(plat::RecordedBoxes().empty());
+}
+
+TEST_F(RoomPopulationRun, BossesGetTheirAuraOnceBuilt) {
+  harness::EnemyScene scene(dir_);
+  std::vector<SpawnArgs> spawns;
+  SetSpawnEffectSeam([&spawns](const SpawnArgs& a) {
+    spawns.push_back(a);
+    return false;
+  });
+  auto P = [](int room, int leaves, int difficulty, int practiceKind = 0) {
+    Play p;
+    p.room = room, p.leaves = leaves, p.difficulty = difficulty, p.practiceKind = practiceKind;
+    return p;
+  };
+  const struct {
+    Play play;
+    std::vector<int> owners;
+  } cases[] = {
+      {P(25, 1, 0), {1, 2}},   {P(25, 1, 2), {1, 2, 3}}, {P(15, 0, 0), {1}},  {P(47, 4, 1), {1}},
+      {P(34, 0, 2), {1}},      {P(25, 2, 2), {}},        {P(49, 0, 0, Arvi2), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "room " << c.play.room << " leaves " << c.play.leaves << " difficulty "
+                                    << c.play.difficulty);
+    spawns.clear();
+    Enter(c.play);
+    ASSERT_EQ(spawns.size(), c.owners.size());
+    for (size_t i = 0; i < spawns.size(); ++i) {
+      const SpawnArgs& a = spawns[i];
+      EXPECT_EQ(a.owner, c.owners[i]);
+      EXPECT_EQ(gActors[a.owner].active, 1) << "the aura follows its boss's creation";
+      EXPECT_EQ(a.kind, kEffectChargeAura);
+      EXPECT_EQ(a.builder, 5);
+      EXPECT_EQ(a.refFrame, gSceneRoot);
+      EXPECT_EQ(a.partCount, 3);
+      EXPECT_EQ(a.rate, 1.0f);
+      EXPECT_EQ(a.size, 2.0f);
+      EXPECT_EQ(a.param, 2.0f);
+      EXPECT_EQ(a.x, 0.0f);
+      EXPECT_EQ(a.y, 0.0f);
+      EXPECT_EQ(a.z, 0.0f);
+      EXPECT_EQ(a.r, 1.0f);
+      EXPECT_EQ(a.g, 0.6f);
+      EXPECT_EQ(a.b, 0.9f);
+      EXPECT_EQ(a.texture, 11);
+      EXPECT_EQ(a.damage, 0.0f);
+      EXPECT_EQ(a.element, 0);
+    }
+  }
+  // A boss whose model is missing gets no aura.
+  std::filesystem::remove(dir_ + "/obj/chr/ruin");
+  spawns.clear();
+  Enter(P(15, 0, 0));
+  EXPECT_TRUE(spawns.empty());
 }
