@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "combat/motions.h"
+#include "combat/attack_input.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "engine/scene_root.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/motions.h"
+#include "combat/attack_input.h"
 #include "combat/enemies.h"
 #include "combat/enemy_ai.h"
 #include "harness/enemy_scene.h"
