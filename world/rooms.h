@@ -14,3 +14,6 @@ constexpr int kRoomRecordCount = 50;  // index = room number; row 0 belongs to n
 extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
+
+// The room of gCurrentCell.
+int CurrentRoom();
