@@ -17,3 +17,7 @@ extern int32_t gPreviousCell;
 
 // The room of gCurrentCell.
 int CurrentRoom();
+// Builds the room of gCurrentCell; the result is not used by any caller.
+bool EnterRoom();
+// Clears the per-room state of the player, the effects and the enemies.
+void ResetRoomState();
