@@ -236,7 +236,7 @@ void FillBookRing() {
 void FillItemRing() {
   gRingItemCount = gRingCursor = gRingMarkR = 0;
   for (int32_t id : gPlayerStatus.bagItems) {
-    // MENDED: an id from a save file outside 1-11 has no model and is left off the ring.
+    // An id without a model (a load leaves none) is left off the ring.
     if (!ValidBagId(id)) continue;
     gRingHolderFrames[gRingItemCount]->AddVisual(gItemMeshes[id - 1]);
     ++gRingItemCount;

@@ -301,6 +301,7 @@ bool ApplyItemUseRequest() {
   }
   if (request == kItemIceBible) IceBurst();
   if (request == kItemThunderBible) ThunderStrikes();
+  // KEPT: the doll and DuzaVezed leave the bag for nothing, as the keys stay for nothing.
   request = 0;
   return true;
 }

@@ -357,3 +357,26 @@ TEST_F(Ring, SelectionIsTheIdUnderTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Ring, ANewGameLeavesTheMenuClosedAndParked) {
+  gPlayerStatus.swordOwned[4] = 1;
+  OpenRing(kRingSwords);
+  Turn(kPadLeft);
+  Tick(kPadDown);
+  ASSERT_TRUE(ResetNewGame());
+  EXPECT_EQ(gRingMenuState, kRingOpen);
+  EXPECT_EQ(gRingIndex, 0);
+  EXPECT_EQ(gRingNextTab, 0);
+  EXPECT_EQ(gRingCursor, 0);
+  EXPECT_EQ(gRingItemCount, 0);
+  EXPECT_EQ(gRingMarkR, 0);
+  EXPECT_EQ(gRingMarkL, 0);
+  EXPECT_EQ(gRingAnim, 0.0f);
+  EXPECT_FLOAT_EQ(WorldOf(gRingRoot).y, 100.0f);
+  for (plat::Frame* f : gStarFrames) EXPECT_FLOAT_EQ(WorldOf(f).y, 100.0f);
+  for (plat::Frame* h : gRingHolderFrames) EXPECT_TRUE(h->GetVisuals().empty());
+}
+
+}  // namespace
