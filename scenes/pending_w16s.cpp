@@ -1,11 +1,7 @@
 // Stand-ins for calls whose owners have not landed yet.
 #include "combat/effects.h"
-#include "world/camera.h"
-#include "world/render.h"
 #include "world/rooms.h"
 
 bool EnterRoom() { return true; }
 void ResetRoomState() {}
-void UpdateCamera(CameraState*, FaceSet*) {}
 void UpdateEffects() {}
-void DrawHudQuads() {}
