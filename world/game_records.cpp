@@ -301,6 +301,7 @@ void NameFrameTree(plat::Frame* frame) {
 }
 
 bool ResetNewGame() {
+  ResetRingMenu();
   Actor& p = gActors[0];
   p.maxHp = p.hp = 100;
   gCharacterHp = {100, 100};
