@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/effect_visual.h"
 #include "platform/im_draw.h"
@@ -41,3 +42,27 @@ extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
 void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate,
                  float size, float param, float x, float y, float z, float r, float g, float b,
                  int texture, float damage, int element);
+
+// The arguments of one spawn, in the order of SpawnEffect's parameters. Spawn tables write
+// them with designated initialisers, so no two of the floats can trade places unnoticed.
+struct SpawnArgs {
+  int kind = 0;
+  int builder = 0;
+  int owner = 0;               // actor row 0-3
+  plat::Frame* refFrame = nullptr;
+  int partCount = 0;
+  float rate = 0;
+  float size = 0;              // scale of the builder's shape; not stored
+  float param = 0;
+  float x = 0, y = 0, z = 0;   // relative to refFrame
+  float r = 0, g = 0, b = 0;
+  int texture = 0;             // texture id for the builder; not stored
+  float damage = 0;
+  int element = 0;
+};
+void SpawnEffect(const SpawnArgs& a);
+
+// Test seam, unused by the game: while set, every SpawnEffect call is handed here first with
+// its arguments; a false result drops the spawn. An empty function removes the seam.
+using SpawnEffectSeam = std::function<bool(const SpawnArgs&)>;
+void SetSpawnEffectSeam(SpawnEffectSeam seam);

@@ -15,3 +15,7 @@ extern std::array<plat::Frame*, kStarCount> gStarFrames;
 extern std::array<plat::MeshBuilder*, kStarCount> gStarMeshes;
 extern int32_t gRingIndex;
 extern int32_t gRingMenuState;
+
+// Puts a sword in a hand (0 right, 1 left): its mesh on the hand's sword frame and the hand's
+// attack point at the blade tip. A sword the other hand holds changes hands with this one.
+void EquipSword(int hand, int sword);
