@@ -37,11 +37,40 @@ struct EffectSlot {
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
 
-// Starts an effect in the lowest free slot (only slots 0-6 for an inactive owner); dropped
-// silently without a free slot or a reference frame.
-void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate,
-                 float size, float param, float x, float y, float z, float r, float g, float b,
-                 int texture, float damage, int element);
+constexpr int kPersistentEffectSlots = 7;  // slots 0-6: four shadows, the charge aura, two sword trails
+constexpr int kEffectKindCount = 23;       // kinds 1-23
+constexpr int kEffectBuilderCount = 10;    // builders 0-9
+
+enum EffectKind : int32_t {
+  kEffectShadow = 1,
+  kEffectTrail = 2,
+  kEffectFlash = 3,
+  kEffectBurst = 4,
+  kEffectBurstUp = 5,
+  kEffectBurstFront = 6,
+  kEffectBurstBack = 7,
+  kEffectSparks = 8,
+  kEffectSpinFlash = 9,
+  kEffectChargeAura = 10,
+  kEffectMissile = 11,
+  kEffectSwordTrail = 12,
+  kEffectLightning = 13,
+  kEffectLightningMoving = 14,
+  kEffectSparkleCloud = 15,
+  kEffectArcBomb = 16,
+  kEffectPillar = 17,
+  kEffectArcBomb2 = 18,
+  kEffectIceCrystal = 19,
+  kEffectGather = 20,
+  kEffectMissile2 = 21,
+  kEffectSpiralRing = 22,
+  kEffectPillar2 = 23,
+};
+
+// EffectSlot::state values besides the kind's own phases 2-6.
+constexpr int32_t kEffectFree = 0;
+constexpr int32_t kEffectSpawned = 1;
+constexpr int32_t kEffectFinished = 100;
 
 // The arguments of one spawn, in the order of SpawnEffect's parameters. Spawn tables write
 // them with designated initialisers, so no two of the floats can trade places unnoticed.
@@ -60,7 +89,21 @@ struct SpawnArgs {
   float damage = 0;
   int element = 0;
 };
+
+// Starts an effect in the lowest free slot (only slots 0-6 for an inactive owner). Dropped
+// without a word when refFrame is null, no slot is free or the effect cannot be made.
+void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
+                 float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
+                 int element);
 void SpawnEffect(const SpawnArgs& a);
+
+// One tick of every slot, 0 to 99 in order: releases finished slots and those (from 7 on)
+// whose owner is no longer active, and runs the kind of every other live slot.
+void UpdateEffects();
+// Frees one slot and everything it made; a slot without a frame only has its fields cleared.
+void ReleaseEffectSlot(int slot);
+// Fills slots 0-6 once per run; false unless all seven took their slots.
+bool CreatePersistentEffects();
 
 // Test seam, unused by the game: while set, every SpawnEffect call is handed here first with
 // its arguments; a false result drops the spawn. An empty function removes the seam.

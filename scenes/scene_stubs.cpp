@@ -3,9 +3,7 @@
 #include "scenes/scene_frames.h"
 
 bool TitleSceneFrame() { return PlaceholderSceneFrame(); }
-bool EventSceneFrame() { return PlaceholderSceneFrame(); }
 bool GameOverSceneFrame() { return PlaceholderSceneFrame(); }
 bool EndingSceneFrame() { return PlaceholderSceneFrame(); }
 bool ResultSceneFrame() { return PlaceholderSceneFrame(); }
-bool DoorSceneFrame() { return PlaceholderSceneFrame(); }
 bool SelectSceneFrame() { return PlaceholderSceneFrame(); }

@@ -19,3 +19,6 @@ extern int32_t gRingMenuState;
 // Puts a sword in a hand (0 right, 1 left): its mesh on the hand's sword frame and the hand's
 // attack point at the blade tip. A sword the other hand holds changes hands with this one.
 void EquipSword(int hand, int sword);
+
+// The id of the entry in front of the ring's cursor (0 when there is none).
+int GetMenuSelection();

@@ -14,3 +14,8 @@ constexpr int kRoomRecordCount = 50;  // index = room number; row 0 belongs to n
 extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
+
+// Builds the room of gCurrentCell; the result is not used by any caller.
+bool EnterRoom();
+// Clears the per-room state of the player, the effects and the enemies.
+void ResetRoomState();

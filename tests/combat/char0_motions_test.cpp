@@ -66,14 +66,15 @@ class Char0Motions : public fixture::Fighters {
     Fighters::TearDown();
   }
 
-  // Starts the motion at the frame and runs it until the player leaves it (or the limit).
+  // Starts the motion at the frame and runs it until the player leaves it for another state or
+  // motion (or the limit).
   std::vector<TickRecord> Run(int motion, float start, int limit = 3000) {
     Actor& p = gActors[0];
     p.state = kStateMotion;
     p.motion = motion;
     p.frameTime = start;
     std::vector<TickRecord> trace;
-    for (int t = 0; t < limit && p.state == kStateMotion; ++t) trace.push_back(Step());
+    for (int t = 0; t < limit && p.state == kStateMotion && p.motion == motion; ++t) trace.push_back(Step());
     return trace;
   }
   TickRecord Step() {
