@@ -6,14 +6,18 @@
 #include <string>
 
 #include "combat/actor.h"
+#include "combat/actor_states.h"
+#include "combat/hits.h"
 #include "combat/swords.h"
 #include "engine/scene_root.h"
 #include "harness/game_run.h"
+#include "harness/targets.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "platform/testing.h"
 #include "scenes/save_records.h"
 #include "world/game_records.h"
+#include "world/game_scene.h"
 #include "world/ring_menu.h"
 
 namespace {
@@ -169,6 +173,38 @@ TEST_F(BuiltCharacter, TheFirstBuildBeforeTheSwordsLoadPlacesTheTipsAlone) {
   ASSERT_TRUE(CreatePlayerCharacter());
   EXPECT_EQ(gPlayerPartFrames[1]->GetVisuals().size(), 1u);
   EXPECT_EQ(gPlayerPartFrames[2]->GetVisuals().size(), 1u);
+}
+
+// The blades of the stand-in model reach a fighter 1.2 in front in every swing of the X combo
+// (the lunges push it back), and the fourth knocks it down.
+TEST_F(BuiltCharacter, TheXComboReachesATargetInFront) {
+  ASSERT_TRUE(LoadSwordMeshes());
+  ASSERT_TRUE(CreatePlayerCharacter());
+  ASSERT_TRUE(harness::PlaceTarget(1, 0, {0.0f, 0.0f, -1.2f}));
+  Actor& target = gActors[1];
+  target.maxHp = target.hp = 999;
+  Actor& p = gActors[0];
+  struct Swing {
+    int motion;
+    float start;
+  } swings[] = {{3, 100}, {4, 103}, {5, 106}, {6, 109}};
+  for (const Swing& s : swings) {
+    SCOPED_TRACE(s.motion);
+    const int before = target.hp;
+    p.state = kStateMotion;
+    p.motion = s.motion;
+    p.frameTime = s.start;
+    for (int t = 0; t < 400 && p.state == kStateMotion; ++t) {
+      RunActorState(&p);
+      RunActorState(&target);
+      // The fighters pushed apart and placed where they stand, as the tick's physics does.
+      SyncActorPhysics();
+      for (Actor* a : {&p, &target}) a->bodyFrame->SetPosition(gSceneRoot, a->position[0], 0.0f, a->position[2]);
+    }
+    EXPECT_LT(target.hp, before) << "the swing found the target";
+  }
+  EXPECT_EQ(target.state, kStateKnockDown);
+  harness::RemoveTarget(1);
 }
 
 }  // namespace
