@@ -314,6 +314,32 @@ TEST_F(Char0Motions, ChargeRequestsChainFromTheChainFrameOnly) {
   }
 }
 
+// A request waiting from the start chains on the first tick at or past the chain frame, into
+// its own move at that move's start frame.
+TEST_F(Char0Motions, AWaitingRequestChainsOnTheFirstTickFromTheChainFrame) {
+  struct Case {
+    int motion;
+    float start;
+    int request;
+    float chainFrame;
+    int next;
+    float nextStart;
+  } cases[] = {{12, 160, 2, 166, 13, 170}, {10, 80, 1, 89, 12, 160}, {18, 219, 1, 223.5f, 12, 160},
+               {13, 170, 4, 178.5f, 10, 80}};
+  Actor& p = gActors[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.motion);
+    gPlayerStatus.book = 0;
+    p.chargeRequest = c.request;
+    const auto trace = Run(c.motion, c.start);
+    ASSERT_GE(trace.size(), 2u);
+    for (size_t t = 0; t + 1 < trace.size(); ++t) EXPECT_LT(trace[t].after, c.chainFrame);
+    EXPECT_EQ(p.state, kStateMotion);
+    EXPECT_EQ(p.motion, c.next);
+    EXPECT_EQ(p.frameTime, c.nextStart);
+  }
+}
+
 TEST_F(Char0Motions, LeftHandCastsSpawnTheirSwordsSpells) {
   struct Case {
     int left;
