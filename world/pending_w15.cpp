@@ -2,7 +2,6 @@
 #include "world/ring_menu.h"
 #include "world/rooms.h"
 
-void EquipSword(int, int) {}
 int CurrentRoom() {
   if (gCurrentCell < 0 || gCurrentCell >= kRoomGridCells) return kNoRoom;
   return kRoomGrid[gCurrentCell];
