@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "platform/message_box.h"
@@ -118,6 +119,7 @@ bool LoadWave(const char* path, plat::SoundBuffer** out) {
 }
 
 void PlaySound(int id) {
+  NoteAudioCall(AudioCallKind::Sound, id, 0);
   if (gOptions.sound != 1 || id < 0 || id >= kWaveSlots || !gWaveBuffers[id]) return;
   plat::SoundBuffer* buffer = gWaveBuffers[id];
   // One batch: the mixer sees stop, rewind and play together, never a stale fragment.

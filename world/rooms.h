@@ -14,3 +14,8 @@ constexpr int kRoomRecordCount = 50;  // index = room number; row 0 belongs to n
 extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
+
+// Builds the room of gCurrentCell: map, placement, enemies, music; always true.
+bool EnterRoom();
+// Places the player and the camera in the current room.
+bool SetupRoomEntry();
