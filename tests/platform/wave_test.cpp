@@ -106,6 +106,10 @@ TEST_F(WaveTest, LoadCasesShowTheirBoxes) {
        "DATAチャンクの読み込みに失敗しました"},
       {"huge declared data", Riff("WAVE", Fmt16() + "data" + Le32(0xFFFFFFF0u) + Samples16(Ramp(5))),
        "DATAチャンクの読み込みに失敗しました"},
+      // The declared size is checked against the bytes left before anything is allocated.
+      {"data declared to the last byte", Riff("WAVE", Fmt16() + "data" + Le32(10) + Samples16(Ramp(5))), nullptr},
+      {"data declared one byte past the end", Riff("WAVE", Fmt16() + "data" + Le32(11) + Samples16(Ramp(5))),
+       "DATAチャンクの読み込みに失敗しました"},
       {"non-PCM tag", Riff("WAVE", Fmt16(1, 16, kRate, 2) + pcm), "DSOFFBUFFERの作成に失敗しました"},
       {"extensible, float sub-format", Riff("WAVE", Fmt40(false) + pcm), "DSOFFBUFFERの作成に失敗しました"},
       {"extensible cut to 18 bytes", Riff("WAVE", Chunk("fmt ", FmtBody(0xFFFE, 1, kRate, 16) + Le16(22)) + pcm),
