@@ -177,6 +177,7 @@ bool UpdateResultScene() {
   if (gResultStep == 0) {
     if (BandFadeIn(0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18) == 0) gResultStep = 1;
   }
+  // KEPT: a button already held when the fade-in ends confirms on that same frame.
   if (gResultStep == 1) {
     if (PadHistory()[0] & (kPadX | kPadZ | kPadS | kPadC)) {
       gResultStep = 2;

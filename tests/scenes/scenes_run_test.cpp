@@ -296,4 +296,36 @@ TEST(ScenesRun, AFailedResourceLoadAtTheStartEndsWithBothBoxes) {
   EXPECT_FALSE(r.leaked);
 }
 
+TEST(ScenesRun, ACharacterThatCannotBeBuiltAtTheSelectEndsTheProgramWithItsBox) {
+  harness::RunSpec spec;
+  spec.dir = harness::StandInCopy("scenes-select-fails", {"obj"});
+  ASSERT_FALSE(spec.dir.empty());
+  ASSERT_EQ(std::remove((spec.dir + "/obj/chr/tear").c_str()), 0);
+  StartNewGame(spec);
+  spec.everyFrame = [](Context& c) {
+    // At the select: let go of X before the fade-in ends, take character 1, then confirm.
+    if (gSceneId != kSceneSelect) return;
+    c.Release(kX);
+    if (gSelectStep < 1) return;
+    if (!c.saved.count("right")) {
+      c.Save("right", "1");
+      c.Hold(plat::kVkRight);
+    } else if (gSelectedCharacter == 1 && gSelectStep == 1) {
+      c.Release(plat::kVkRight);
+      c.Save("confirm", "1");
+    }
+    if (c.saved.count("confirm")) c.Hold(kX);
+  };
+  spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
+  const auto r = harness::RunGame(spec);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, "キャラの作成に失敗しました。");
+  EXPECT_EQ(r.boxes[0].caption, "警告");
+  EXPECT_EQ(r.saved.at("objects"), "0");
+  EXPECT_FALSE(r.leaked);
+}
+
 }  // namespace
