@@ -3,3 +3,5 @@
 
 // F1: select the next practice enemy.
 void CyclePracticeEnemy();
+// The practice overlay texts, drawn by the in-game render after the HUD quads.
+void DrawPracticeTexts();

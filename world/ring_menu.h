@@ -15,3 +15,6 @@ extern std::array<plat::Frame*, kStarCount> gStarFrames;
 extern std::array<plat::MeshBuilder*, kStarCount> gStarMeshes;
 extern int32_t gRingIndex;
 extern int32_t gRingMenuState;
+
+// The id of the entry in front of the ring's cursor (0 when there is none).
+int GetMenuSelection();

@@ -15,7 +15,9 @@ extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
 
-// Builds the room of gCurrentCell: map, placement, enemies, music; always true.
+// Builds the room of gCurrentCell; the result is not used by any caller.
 bool EnterRoom();
+// Clears the per-room state of the player, the effects and the enemies.
+void ResetRoomState();
 // Places the player and the camera in the current room.
 bool SetupRoomEntry();
