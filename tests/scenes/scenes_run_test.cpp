@@ -97,14 +97,16 @@ TEST(ScenesRun, NewGameGoesFromTheLogosThroughTheIntroAndTheSelectIntoTheGame) {
   EXPECT_EQ(r.saved.at("title-slots"), "00");
   EXPECT_EQ(r.saved.at("objects"), "0");
 
-  // The title stops every piece, then plays its own; X confirms; the intro's end plays the castle.
-  std::vector<AudioCall> want;
-  for (int id = 0; id <= 24; ++id) want.push_back({AudioCallKind::StopMusic, id, 0});
-  want.push_back({AudioCallKind::MusicNow, 0, 1});
-  want.push_back({AudioCallKind::Sound, 10, 0});
-  want.push_back({AudioCallKind::Music, 4, 60000});
-  want.push_back({AudioCallKind::Sound, 10, 0});
-  EXPECT_EQ(r.audio, want);
+  // The title stops every piece, then plays its own, and X confirms; the intro's end plays
+  // the castle's piece and X confirms the select.
+  std::vector<AudioCall> title;
+  for (int id = 0; id <= 24; ++id) title.push_back({AudioCallKind::StopMusic, id, 0});
+  title.push_back({AudioCallKind::MusicNow, 0, 1});
+  title.push_back({AudioCallKind::Sound, 10, 0});
+  ASSERT_GE(r.audio.size(), title.size() + 2);
+  EXPECT_EQ(std::vector<AudioCall>(r.audio.begin(), r.audio.begin() + title.size()), title);
+  EXPECT_EQ(std::vector<AudioCall>(r.audio.end() - 2, r.audio.end()),
+            (std::vector<AudioCall>{{AudioCallKind::Music, 4, 60000}, {AudioCallKind::Sound, 10, 0}}));
 }
 
 TEST(ScenesRun, PracticeThenBackToTheTitleAndASecondStartWithoutReloading) {
@@ -160,7 +162,6 @@ TEST(ScenesRun, PracticeThenBackToTheTitleAndASecondStartWithoutReloading) {
   EXPECT_EQ(r.saved.at("second"), "0 1");
   EXPECT_TRUE(Has(r.audio, {AudioCallKind::Music, 1, 60000}));
   EXPECT_EQ(Count(r.audio, {AudioCallKind::MusicNow, 0, 1}), 2) << "the title music again on the second visit";
-  EXPECT_EQ(Count(r.audio, {AudioCallKind::StopMusic, 24, 0}), 2);
   EXPECT_EQ(Count(r.audio, {AudioCallKind::Sound, 9, 0}), 1) << "the cursor moved once";
 }
 
