@@ -86,5 +86,8 @@ std::string StandInCopy(const std::string& name, const std::vector<std::string>&
 // Links the stand-in data's "pic" folder into dir, so that the title can show itself in a
 // folder a test filled with files of its own.
 void LinkStandInPictures(const std::string& dir);
+// StandInCopy as copied from a system that upper-cased every name: all folders and files
+// (the options file and the save and combo folders too) are private copies named in capitals.
+std::string UpperCasedStandInCopy(const std::string& name);
 
 }  // namespace harness
