@@ -14,5 +14,8 @@ extern int32_t gItemRiseTicks;
 
 // Empties both slots.
 void ClearRoomItems();
+// Shows an item of the category (1 sword, 2 skill book, 3 bag item) and index in the slot
+// (0 or 1) at (x, y, z) in the scene root.
+void PlaceRoomItem(int slot, int category, int index, float x, float y, float z);
 // Carries out and clears the player's item-use request.
 bool ApplyItemUseRequest();

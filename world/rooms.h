@@ -21,3 +21,9 @@ bool EnterRoom();
 void ResetRoomState();
 // Places the player and the camera in the current room.
 bool SetupRoomEntry();
+
+// The castle grid: 16 rows of 7 cells, cell = row x 7 + column, row 0 toward +z; each cell
+// holds a room number 1-49 or kNoRoom.
+constexpr int kRoomGridCells = 112;
+constexpr uint8_t kNoRoom = 100;
+extern const std::array<uint8_t, kRoomGridCells> kRoomGrid;
