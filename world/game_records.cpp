@@ -245,6 +245,8 @@ bool BindCharacter0Parts() {
     // The model's own swords are not shown.
     gPlayerPartFrames[1 + i]->DeleteVisual(gPlayerSwordMeshes[i]);
   }
+  EquipSword(0, gPlayerStatus.rightSword);
+  EquipSword(1, gPlayerStatus.leftSword);
   return true;
 }
 
@@ -301,6 +303,7 @@ void NameFrameTree(plat::Frame* frame) {
 }
 
 bool ResetNewGame() {
+  ResetRingMenu();
   Actor& p = gActors[0];
   p.maxHp = p.hp = 100;
   gCharacterHp = {100, 100};

@@ -1,8 +1,5 @@
-// Stand-ins until the room grid and the room items are built.
-#include "world/room_items.h"
+// Stand-ins until the room grid is built.
 #include "world/rooms.h"
-
-void PlaceRoomItem(int, int, int, float, float, float) {}
 
 const std::array<uint8_t, kRoomGridCells> kRoomGrid = {
     49,  100, 100, 47,  100, 100, 100,  //

@@ -267,11 +267,6 @@ void PlanEnemies(RoomPopulation& plan, int room, int leaves, int difficulty) {
   }
 }
 
-int CurrentRoom() {
-  if (gCurrentCell < 0 || gCurrentCell >= kRoomGridCells) return kNoRoom;
-  return kRoomGrid[gCurrentCell];
-}
-
 }  // namespace
 
 RoomPopulation PlanRoomPopulation() {

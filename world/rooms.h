@@ -15,6 +15,8 @@ extern std::array<RoomRecord, kRoomRecordCount> gRoomRecords;
 extern int32_t gCurrentCell;
 extern int32_t gPreviousCell;
 
+// The room of gCurrentCell.
+int CurrentRoom();
 // Builds the room of gCurrentCell; the result is not used by any caller.
 bool EnterRoom();
 // Clears the per-room state of the player, the effects and the enemies.
