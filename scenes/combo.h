@@ -14,3 +14,8 @@ extern int32_t gSelectedCombo;
 extern int32_t gComboRecordState;
 extern int32_t gComboPlayRequest;
 extern int32_t gComboMenuState;
+
+// Plays a requested recorded combo, one word a tick.
+void UpdateComboPlayback();
+// Records the player's pad words while the recorder runs (practice mode).
+void UpdateComboRecorder();

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+struct FaceSet;
+
 struct CameraState {
   float position[3];
   float previousPosition[3];
@@ -13,3 +15,8 @@ struct CameraState {
 extern CameraState gCamera;
 // F3 toggle: first-person view with tank steering.
 extern int32_t gFirstPersonView;
+
+// One tick of the follow camera against the camera collision faces.
+void UpdateCamera(CameraState* camera, FaceSet* faces);
+// Places the mini-map and the actors' icons; clears the fighters' turn rates.
+void UpdateCompass();

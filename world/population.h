@@ -4,3 +4,6 @@
 
 extern int32_t gDefeatedCount;
 extern int32_t gPracticeEnemyKind;
+
+// Fills the room of gCurrentCell with its enemies and items.
+void PopulateRoom();

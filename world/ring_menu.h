@@ -15,3 +15,8 @@ extern std::array<plat::Frame*, kStarCount> gStarFrames;
 extern std::array<plat::MeshBuilder*, kStarCount> gStarMeshes;
 extern int32_t gRingIndex;
 extern int32_t gRingMenuState;
+
+// One tick of the ring menu (game sub-state 1).
+void RunRingMenu();
+// The ring menu closed, for a new game.
+void ResetRingMenu();

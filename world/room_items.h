@@ -11,3 +11,8 @@ extern std::array<int32_t, kRoomItemSlots> gRoomItemCategory;  // 0 none, 1 swor
 extern std::array<int32_t, kRoomItemSlots> gRoomItemIndex;
 extern std::array<int32_t, kRoomItemSlots> gRoomItemState;     // 0 lying, 1 rising
 extern int32_t gItemRiseTicks;
+
+// One tick of both room item slots: pickups and rises.
+void UpdateRoomItems();
+// Empties both slots.
+void ClearRoomItems();
