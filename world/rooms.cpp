@@ -332,10 +332,13 @@ void ResetRoomState() {
   p.input[0] = 0;
   p.input[1] = 0;
   for (int s = 7; s < kEffectSlotCount; ++s) ReleaseEffectSlot(s);
-  // The sword trails fade out over 100 effect ticks, then stand ready again.
+  // The sword trails fade out over 100 effect ticks, then stand ready again. Before the
+  // persistent effects exist (a new game reset ahead of the first load) there is none to fade.
   constexpr int kTrailSlots[] = {5, 6};
-  for (int s : kTrailSlots) gEffectSlots[s].state = 4;
+  for (int s : kTrailSlots)
+    if (gEffectSlots[s].frame) gEffectSlots[s].state = 4;
   for (int i = 0; i < 100; ++i) UpdateEffects();
-  for (int s : kTrailSlots) gEffectSlots[s].state = 1;
+  for (int s : kTrailSlots)
+    if (gEffectSlots[s].frame) gEffectSlots[s].state = 1;
   for (int s = 1; s < kActorCount; ++s) ReleaseEnemy(s);
 }
