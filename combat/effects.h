@@ -35,3 +35,8 @@ struct EffectSlot {
 
 constexpr int kEffectSlotCount = 100;
 extern std::array<EffectSlot, kEffectSlotCount> gEffectSlots;
+
+// One tick of every slot.
+void UpdateEffects();
+// Frees one slot and everything it made.
+void ReleaseEffectSlot(int slot);

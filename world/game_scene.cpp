@@ -5,7 +5,7 @@
 #include "combat/actor.h"
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
-#include "combat/effect_pool.h"
+#include "combat/effects.h"
 #include "combat/enemy_ai.h"
 #include "combat/locomotion.h"
 #include "engine/entry.h"
@@ -48,18 +48,6 @@ void EaseViewField() {
   if (gViewport) gViewport->SetField(gViewField);
 }
 
-// Runs the actor's state handler; a state without one ends: Idle at frame 1, cleared.
-void RunStateHandler(Actor& a) {
-  if (a.state >= 0 && a.state < kActorStateCount && gActorStateHandlers[a.state]) {
-    gActorStateHandlers[a.state](&a);
-    return;
-  }
-  a.state = kStateIdle;
-  a.frameTime = 1.0f;
-  for (int32_t& c : a.commandQueue) c = 0;
-  a.chargeRequest = 0;
-}
-
 void PlayerInputStep(Actor& player) {
   DecodeAttackInput(&player);
   UpdatePlayerLocomotion();
@@ -93,7 +81,7 @@ bool RunSubState(Actor& player) {
         } else {
           gGameSubState = kSubStateFadeIn;
           EnterRoom();
-          RunStateHandler(player);
+          RunActorState(&player);
           // The time the room took to load is not caught up.
           gNextTickTime = static_cast<double>(plat::TimeGetTime());
         }
@@ -154,7 +142,7 @@ bool GameTick() {
     if (gActors[slot].active) EnemyThink(slot);
   for (int slot = 0; slot < kActorCount; ++slot) {
     if (!gActors[slot].active) continue;
-    RunStateHandler(gActors[slot]);
+    RunActorState(&gActors[slot]);
     CountDownInvulnerability(slot);
   }
   SyncActorPhysics();

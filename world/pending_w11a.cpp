@@ -1,7 +1,7 @@
 // Stand-ins for routines still to be built; each does nothing and returns its neutral value.
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
-#include "combat/effect_pool.h"
+#include "combat/effects.h"
 #include "combat/enemies.h"
 #include "combat/enemy_ai.h"
 #include "combat/locomotion.h"
@@ -16,14 +16,7 @@
 #include "world/ring_menu.h"
 #include "world/room_items.h"
 
-namespace {
-bool NoState(Actor*) { return true; }
-}  // namespace
-
-std::array<ActorStateHandler, kActorStateCount> gActorStateHandlers = {
-    NoState, NoState, NoState, NoState, NoState, NoState, NoState,
-    NoState, NoState, NoState, NoState, NoState, NoState,
-};
+bool RunActorState(Actor*) { return true; }
 int32_t gHoldX = 0;
 int32_t gHoldZ = 0;
 int32_t gMotionLoopCounter = 0;

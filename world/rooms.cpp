@@ -1,7 +1,6 @@
 #include "world/rooms.h"
 
 #include "combat/actor.h"
-#include "combat/effect_pool.h"
 #include "combat/effects.h"
 #include "combat/enemies.h"
 #include "combat/motions.h"
