@@ -11,6 +11,7 @@
 
 #include "platform/music.h"
 #include "platform/wave_buffer.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/effect_visual.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"
+#include "game/program.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
@@ -336,6 +337,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--linear")) linear = true;
     else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = std::atoi(argv[++i]);
   }
+  ConnectSubsystems();  // the strips find their materials as in the game
   std::string dir = (std::filesystem::temp_directory_path() / "render_bench_data").string();
   std::filesystem::create_directories(dir);
   WriteTextures(dir);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/xfile.h"
+#include "platform/detail/xfile.h"
 #include "tests/platform/xfile_writer.h"
 
 using xw::F;

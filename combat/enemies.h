@@ -1,5 +1,5 @@
 // Enemy slots 1-3.
 #pragma once
 
-// Releases the enemy in the slot; nothing for an inactive row.
+// Releases the enemy in a row; nothing for an inactive row.
 void ReleaseEnemy(int slot);

@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "platform/file_io.h"
+#include "platform/fixed_table.h"
 
 std::array<SwordSpec, kSwordCount> gSwordTable{};
 
 namespace {
-constexpr std::array<SwordSpec, kSwordCount> kSwordRows = {{
+constexpr auto kSwordRows = FixedTable<SwordSpec, kSwordCount>({
     {1.0f, 22, 17, 15, 14, 180, 187, 4},
     {1.0f, 19, 18, 17, 16, 160, 190, 0},
     {1.0f, 15, 22, 22, 21, 137, 80, 0},
@@ -24,10 +25,10 @@ constexpr std::array<SwordSpec, kSwordCount> kSwordRows = {{
     {1.0f, 30, 18, 17, 24, 160, 235, 1},
     {1.3f, 50, 50, 27, 24, 170, 235, 0},
     {1.0f, 32, 26, 28, 14, 100, 187, 4},
-}};
+});
 }  // namespace
 
-const std::array<SwordNames, kSwordCount> kSwordNames = {{
+const std::array<SwordNames, kSwordCount> kSwordNames = FixedTable<SwordNames, kSwordCount>({
     {"クレストソ－ド", "イデュアルソング", "ブルーインパクト"},
     {"リレ－トソ－ド", "ゴーストフィート", "スラッシュビート"},
     {"トライレイピア", "ハートスルー", "サウンドスピード"},
@@ -44,7 +45,7 @@ const std::array<SwordNames, kSwordCount> kSwordNames = {{
     {"マーズレイザ", "ゴーストライズ", "ヘルブレイズ"},
     {"ソウルイーター", "ソウルブロート", "ソウルイレイズ"},
     {"エクスカリバー", "ジェフリアタック", "アヴァロン"},
-}};
+});
 
 bool InitSwordTable() {
   gSwordTable = kSwordRows;

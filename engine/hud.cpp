@@ -38,6 +38,8 @@ constexpr std::array<QuadLayout, kHudQuadCount> kHudLayout{{
     {9, 2, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 0, 0, 0, 0},
 }};
 
+// KEPT: design coordinates scale by integer division, so edges fall on whole pixels as the
+// screens were laid out.
 plat::TLVertex LayoutVertex(const int32_t p[2], float u, float v) {
   float x = static_cast<float>(gScreenWidth * p[0] / 320);
   float y = static_cast<float>(gScreenHeight * p[1] / 240);

@@ -4,19 +4,20 @@
 #include "engine/sound.h"
 #include "platform/message_box.h"
 #include "platform/music.h"
+#include "platform/fixed_table.h"
 
 plat::MusicPerformance* gMusicPerformance = nullptr;
 plat::MusicComposer* gMusicComposer = nullptr;
 plat::MusicLoader* gMusicLoader = nullptr;
 std::array<plat::MusicSegment*, kMidiSlots> gMidiSegments{};
 
-const std::array<const char*, kMidiCount> kMidiFiles = {
+const std::array<const char*, kMidiCount> kMidiFiles = FixedTable<const char*, kMidiCount>({
     "midi/openning.mid", "midi/practice.mid", "midi/gameover.mid", "midi/staff.mid",  "midi/castle.mid",
     "midi/hell.mid",     "midi/hell_castle.mid", "midi/boss1.mid", "midi/boss2.mid",  "midi/boss3.mid",
     "midi/boss4.mid",    "midi/boss5.mid",    "midi/boss6.mid",    "midi/boss7.mid",  "midi/boss8.mid",
     "midi/event1.mid",   "midi/event2.mid",   "midi/event3.mid",   "midi/event4.mid", "midi/event5.mid",
     "midi/event6.mid",   "midi/event7.mid",   "midi/event8.mid",   "midi/event9.mid",
-};
+});
 
 namespace {
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }

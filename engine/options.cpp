@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ini.h"
+#include "platform/fixed_table.h"
 
 GameOptions gOptions{};
 int32_t gScreenWidth = 0;
@@ -10,8 +11,9 @@ int32_t gScreenHeight = 0;
 
 namespace {
 constexpr const char* kOptionsPath = "dat/opt.dat";
-constexpr std::array<const char*, 6> kOptionKeys = {"difficulty", "screen", "shadowtype", "texturetype", "lightmap", "sound"};
-constexpr std::array<std::array<int32_t, 2>, 4> kScreenSizes = {{{320, 240}, {480, 360}, {640, 480}, {800, 600}}};
+constexpr auto kOptionKeys =
+    FixedTable<const char*, 6>({"difficulty", "screen", "shadowtype", "texturetype", "lightmap", "sound"});
+constexpr auto kScreenSizes = FixedTable<std::array<int32_t, 2>, 4>({{320, 240}, {480, 360}, {640, 480}, {800, 600}});
 }  // namespace
 
 bool LoadOptions() {

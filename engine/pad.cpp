@@ -1,6 +1,8 @@
 #include "engine/pad.h"
+#include "platform/fixed_table.h"
 
 #include <array>
+#include <cstddef>
 
 
 plat::JoyReading gJoyInfo{};
@@ -16,11 +18,11 @@ PadBits* PadHistory() { return gHistory; }
 
 namespace {
 // Keyboard keys in bit order 0x1 .. 0x400.
-constexpr std::array<int, 11> kPadKeys = {plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
-                                          'S',         'C',           'A',           'D',            'V'};
+constexpr auto kPadKeys = FixedTable<int, 11>({plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
+                                          'S',         'C',           'A',           'D',            'V'});
 // Joystick buttons (1-based) for X, Z, S, C, A, D, V.
-constexpr std::array<int, 7> kPadButtons = {2, 1, 4, 5, 7, 8, 9};
-constexpr std::array<PadBits, 7> kPadButtonBits = {kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV};
+constexpr auto kPadButtons = FixedTable<int, 7>({2, 1, 4, 5, 7, 8, 9});
+constexpr auto kPadButtonBits = FixedTable<PadBits, 7>({kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV});
 constexpr uint32_t kAxisLow = 10000;
 constexpr uint32_t kAxisHigh = 50000;
 }  // namespace
@@ -42,7 +44,7 @@ int PollInput() {
     if (keys[kPadKeys[i]] & 0x80) input[0] |= PadBits{1} << i;
 
   if (gJoystickPresent == 1) {
-    // A failed read adds nothing this tick rather than repeating a stale reading.
+    // MENDED: a failed read adds nothing this tick rather than bits from an unfilled reading.
     if (!plat::ReadJoystick(gJoyInfo)) return 1;
     if (gJoyInfo.y < kAxisLow) input[0] |= kPadUp;
     if (gJoyInfo.y > kAxisHigh) input[0] |= kPadDown;

@@ -8,17 +8,18 @@
 #include "platform/message_box.h"
 #include "platform/riff_reader.h"
 #include "platform/wave_buffer.h"
+#include "platform/fixed_table.h"
 
 plat::SoundDevice* gDirectSound = nullptr;
 plat::SoundBuffer* gPrimarySoundBuffer = nullptr;
 std::array<plat::SoundBuffer*, kWaveSlots> gWaveBuffers{};
 
-const std::array<const char*, kWaveCount> kWaveFiles = {
+const std::array<const char*, kWaveCount> kWaveFiles = FixedTable<const char*, kWaveCount>({
     "wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav", "wave/down.wav",   "wave/churge.wav",
     "wave/attack.wav",  "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
     "wave/select.wav",  "wave/meteo.wav",   "wave/bomb.wav",  "wave/item.wav",   "wave/door.wav",
     "wave/heal.wav",    "wave/step.wav",    "wave/step2.wav", "wave/piko.wav",
-};
+});
 
 namespace {
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }

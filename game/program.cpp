@@ -24,11 +24,12 @@
 #include "world/camera.h"
 #include "world/game_records.h"
 #include "world/game_scene.h"
+#include "platform/fixed_table.h"
 
-const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable = {
+const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable = FixedTable<SceneFrameFn, kSceneCount>({
     TitleSceneFrame, GameSceneFrame,   EventSceneFrame, GameOverSceneFrame,
     EndingSceneFrame, ResultSceneFrame, DoorSceneFrame,  SelectSceneFrame,
-};
+});
 
 namespace {
 constexpr const char* kCaptionWarning = "警告";

@@ -13,6 +13,7 @@ std::string CDirDialog::Browse() {
   BrowseOutcome outcome;
   if (ui) outcome = ui->RunFolderBrowser(*this);
   else outcome.created = false;
+  // KEPT: the error names a fixed line, not this one: the log reads as users have always reported it.
   if (!outcome.created) throw my_error("エラーを詳細を添えて製作者へご一報を・・・", __FILE__, 32);
   std::string result;
   // A choice without a usable path stays "", never the file-system root.

@@ -32,6 +32,7 @@ bool CINI::Read() {
   if (!SplitList(names.data(), n, names.size(), sectionNames)) return false;
   for (const std::string& section : sectionNames) {
     auto inserted = sections.emplace(section, std::map<std::string, std::string>{});
+    // KEPT: fixed line numbers in the log, as users have always reported them.
     if (!inserted.second) throw my_error("エラーを詳細を添えて製作者へご一報を・・・", __FILE__, 47);
     std::vector<char> keyBuf(static_cast<size_t>(keyListSize), '\0');
     n = ProfileString(section, nullptr, "failed", keyBuf.data(), keyBuf.size(), fileName);

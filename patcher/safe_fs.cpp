@@ -14,6 +14,7 @@ namespace {
 
 bool gSync = true;
 std::function<bool(const std::string&, uint64_t)> gFault;
+std::function<bool(const std::string&)> gRenameFault;
 std::atomic<unsigned> gTempCounter{0};
 
 void SplitParent(const std::string& rel, std::string& parent, std::string& leaf) {
@@ -98,6 +99,7 @@ void SetCopySync(bool on) { gSync = on; }
 void SetCopyFaultForTest(std::function<bool(const std::string&, uint64_t)> fault) {
   gFault = std::move(fault);
 }
+void SetRenameFaultForTest(std::function<bool(const std::string&)> fault) { gRenameFault = std::move(fault); }
 
 bool IsSafeRelative(const std::string& rel) {
   if (rel.empty() || rel[0] == '/') return false;
@@ -243,6 +245,10 @@ bool CopySession::Copy(const std::string& rel) {
   }
   if (ok && gSync) ok = fsync(tmp.get()) == 0;
   if (ok) ok = close(tmp.release()) == 0;
+  if (ok && gRenameFault && gRenameFault(rel)) {
+    errno = EIO;
+    ok = false;
+  }
   if (ok) ok = renameat(dstDir_.get(), tmpName.c_str(), dstDir_.get(), leaf.c_str()) == 0;
   if (!ok) {
     int saved = errno;

@@ -78,5 +78,8 @@ void SetCopySync(bool on);
 // Test hook: called before each write of a copy with the relative path and the offset;
 // returning true makes that write fail.
 void SetCopyFaultForTest(std::function<bool(const std::string&, uint64_t)> fault);
+// Test hook: called before the rename that puts a copy in place, with the relative path;
+// returning true makes that rename fail.
+void SetRenameFaultForTest(std::function<bool(const std::string&)> fault);
 
 }  // namespace patcher

@@ -159,27 +159,15 @@ void CUpdater::SetSourceFolder() {
 void CUpdater::CompareTrees(bool folders) {
   const std::string pattern = folders ? "" : ".*";
   {
-    CFileList* list = new CFileList(installFolder, pattern, folders);
-    try {
-      list->Search();
-    } catch (...) {
-      delete list;
-      throw;
-    }
-    installEntries = list->GetEntries();
-    delete list;
+    CFileList list(installFolder, pattern, folders);
+    list.Search();
+    installEntries = list.GetEntries();
   }
   {
-    CFileList* list = new CFileList(dataFolder, pattern, folders);
-    list->SetStrict(true);
-    try {
-      list->Search();
-    } catch (...) {
-      delete list;
-      throw;
-    }
-    dataEntries = list->GetEntries();
-    delete list;
+    CFileList list(dataFolder, pattern, folders);
+    list.SetStrict(true);
+    list.Search();
+    dataEntries = list.GetEntries();
   }
 
   for (const auto& [key, attr] : dataEntries) {

@@ -1,7 +1,6 @@
-// Millisecond clock and sleep. Tests may replace both with a clock they drive.
+// Millisecond clock and sleep (tests may drive both: platform/testing.h).
 #pragma once
 #include <cstdint>
-#include <functional>
 
 namespace plat {
 
@@ -12,12 +11,5 @@ void Sleep(uint32_t ms);
 void TimeBeginPeriod(uint32_t ms);
 void TimeEndPeriod(uint32_t ms);
 int TimerPeriodDepth();
-
-struct ClockHooks {
-  std::function<uint32_t()> now;
-  std::function<void(uint32_t)> sleep;
-};
-// Replaces the real clock; empty hooks restore it.
-void SetClockHooks(ClockHooks hooks);
 
 }  // namespace plat

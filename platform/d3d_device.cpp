@@ -4,6 +4,7 @@
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
 #include "platform/surface.h"
+#include "platform/testing.h"
 
 namespace plat {
 

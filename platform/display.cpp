@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl_window.h"
+#include "platform/detail/sdl_window.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/input.h"
-#include "platform/keymap.h"
+#include "platform/detail/keymap.h"
 
 namespace plat {
 namespace {

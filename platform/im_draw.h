@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/math3d.h"
-#include "platform/raster.h"
+#include "platform/detail/raster.h"
 
 namespace plat {
 

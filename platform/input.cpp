@@ -5,7 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "platform/keymap.h"
+#include "platform/detail/keymap.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

@@ -1,7 +1,6 @@
 // Keyboard state by virtual-key code and the first joystick.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 namespace plat {
 
@@ -37,18 +36,5 @@ bool ReadJoystick(JoyReading& out);
 // Opens the first joystick, if any (called by the window system start-up).
 void OpenJoystick();
 void CloseJoystick();
-
-// Test control: keys held by a test, OR-ed into the keyboard state, and a stand-in joystick.
-void SetTestKey(int vk, bool down);
-void ClearTestKeys();
-struct TestJoystick {
-  bool present = false;
-  bool readFails = false;
-  JoyReading reading;
-};
-void SetTestJoystick(const TestJoystick& joy);
-// Called before every GetKeyboardState with the number of earlier calls, so a test can
-// script keys by sample.
-void SetKeyboardSampleHook(std::function<void(uint64_t sample)> hook);
 
 }  // namespace plat

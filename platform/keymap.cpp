@@ -1,4 +1,4 @@
-#include "platform/keymap.h"
+#include "platform/detail/keymap.h"
 
 #include "platform/input.h"
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "platform/events.h"
-#include "platform/sdl_window.h"
+#include "platform/detail/sdl_window.h"
 #include "platform/window.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

@@ -1,7 +1,7 @@
-// Blocking message boxes. Texts are UTF-8. Every box is also recorded, in order, for tests.
+// Blocking message boxes. Texts are UTF-8. Every box is also recorded, in order, for tests
+// (platform/testing.h).
 #pragma once
 #include <string>
-#include <vector>
 
 namespace plat {
 
@@ -15,17 +15,8 @@ enum BoxFlags : unsigned {
 };
 enum BoxResult : int { kBoxResultOk = 1, kBoxResultYes = 6, kBoxResultNo = 7 };
 
-struct BoxRecord {
-  std::string text;
-  std::string caption;
-  unsigned flags;
-};
-
 // Shows the box where a display exists (else prints text and caption to standard error)
 // and returns the button pressed.
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
-
-const std::vector<BoxRecord>& RecordedBoxes();
-void ClearRecordedBoxes();
 
 }  // namespace plat

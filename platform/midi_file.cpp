@@ -1,4 +1,4 @@
-#include "platform/midi_file.h"
+#include "platform/detail/midi_file.h"
 
 #include <algorithm>
 

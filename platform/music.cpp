@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/synth.h"
+#include "platform/detail/synth.h"
 #include "platform/wave_buffer.h"
 
 namespace plat {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_mixer.h"
-#include "platform/midi_file.h"
-#include "platform/sequencer.h"
+#include "platform/detail/audio_mixer.h"
+#include "platform/detail/midi_file.h"
+#include "platform/detail/sequencer.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/raster.h"
+#include "platform/detail/raster.h"
 
 #include <algorithm>
 #include <bit>

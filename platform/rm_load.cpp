@@ -1,11 +1,22 @@
 // Scene objects built from model files read by the .x reader.
+#include <cstdio>
 #include <map>
 
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
-#include "platform/xfile.h"
+#include "platform/detail/xfile.h"
 
 namespace plat {
+
+namespace {
+// Reads a model file; a failure says which file and why on standard error, beside the
+// caller's box.
+XLoadResult LoadModelFile(const char* path) {
+  XLoadResult r = LoadXFile(path);
+  if (!r.ok) std::fprintf(stderr, "model: %s: %s\n", path, r.error.c_str());
+  return r;
+}
+}  // namespace
 
 namespace {
 
@@ -145,7 +156,7 @@ bool BuildFrames(const XFrame& xf, Frame* parent, Builder& b, std::vector<Frame*
 
 bool MeshBuilder::Load(const char* path) {
   if (!path) return false;
-  XLoadResult r = LoadXFile(path);
+  XLoadResult r = LoadModelFile(path);
   if (!r.ok) return false;
   std::map<uint32_t, Mat4> placed;
   for (const XFrame& f : r.file.frames) CollectMeshTransforms(f, Mat4::Identity(), &placed);
@@ -198,7 +209,7 @@ bool BuildScene(const XFile& file, Frame* parent, std::vector<Frame*>* byIndex) 
 
 bool Frame::Load(const char* path) {
   if (!path) return false;
-  XLoadResult r = LoadXFile(path);
+  XLoadResult r = LoadModelFile(path);
   if (!r.ok) return false;
   std::vector<Frame*> byIndex;
   return BuildScene(r.file, this, &byIndex);
@@ -206,7 +217,7 @@ bool Frame::Load(const char* path) {
 
 bool AnimationSet::Load(const char* path, Frame* parent) {
   if (!path || !parent) return false;
-  XLoadResult r = LoadXFile(path);
+  XLoadResult r = LoadModelFile(path);
   if (!r.ok) return false;
   const XFile& file = r.file;
   std::vector<Frame*> byIndex;

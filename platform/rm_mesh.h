@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/math3d.h"
-#include "platform/raster.h"
+#include "platform/detail/raster.h"
 #include "platform/rm_frame.h"
 
 namespace plat {

@@ -1,4 +1,5 @@
 #include "platform/rm_object.h"
+#include "platform/testing.h"
 
 #include <algorithm>
 #include <unordered_map>

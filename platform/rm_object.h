@@ -49,7 +49,4 @@ T* FindNamed(const char* name) {
   return nullptr;
 }
 
-// Number of scene objects alive (for leak checks).
-int LiveObjectCount();
-
 }  // namespace plat

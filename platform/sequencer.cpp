@@ -1,4 +1,4 @@
-#include "platform/sequencer.h"
+#include "platform/detail/sequencer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "platform/d3d_device.h"
 #include "platform/display.h"
 #include "platform/text_dc.h"
+#include "platform/testing.h"
 
 namespace plat {
 

@@ -152,30 +152,5 @@ class DirectDraw : public RefCounted {
   int modeW_ = 0, modeH_ = 0;
 };
 
-// Test control of the graphics objects: the named call fails while set.
-enum class GraphicsCall {
-  DirectDrawCreate,
-  SetCooperativeLevel,
-  SetDisplayMode,
-  CreatePrimarySurface,
-  GetAttachedBackBuffer,
-  CreateZBuffer,
-  RetainedModeCreate,
-  QueryDirect3D,
-  CreateDevice,
-  CreateDeviceFromD3D,
-  SetBufferCount,
-  RestoreDisplayMode,
-  CreateFrame,
-  CreateViewport,
-  CreateUserVisual,
-  Count,
-};
-void SetGraphicsFailure(GraphicsCall call, bool fail);
-void ClearGraphicsFailures();
-bool GraphicsCallFails(GraphicsCall call);
-
-// Live graphics objects of any kind (surfaces, devices, display), for leak checks in tests.
-int LiveGraphicsObjects();
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-#include "platform/synth.h"
+#include "platform/detail/synth.h"
 
 #include <fluidsynth.h>
 

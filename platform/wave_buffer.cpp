@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/le_bytes.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio_mixer.h"
+#include "platform/detail/audio_mixer.h"
 
 namespace plat {
 
@@ -92,10 +92,5 @@ class SoundDevice {
 // Opens the default audio output (stereo, 16-bit, 44100 Hz); null when it cannot.
 SoundDevice* CreateSoundDevice();
 
-// Tests: with a rate, devices are made without any output and render only when asked
-// (device->mixer().Render); 0 restores real output.
-void SetOfflineAudioForTests(int rate);
-// Whether an audio output is open.
-bool AudioOutputOpen();
 
 }  // namespace plat

@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "platform/input.h"
-#include "platform/sdl_window.h"
+#include "platform/detail/sdl_window.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace {

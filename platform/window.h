@@ -8,8 +8,6 @@ namespace plat {
 // The system drops the lock when the holder dies.
 bool AcquireInstanceLock(const std::string& name);
 void ReleaseInstanceLock();
-// Lock name used by the game; tests give each run its own.
-void SetInstanceLockName(const std::string& name);
 const std::string& InstanceLockName();
 
 // Brings up the window system (video and joystick); false on failure.

@@ -1,4 +1,4 @@
-#include "platform/xfile.h"
+#include "platform/detail/xfile.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/file_io.h"
-#include "platform/xfile_tokens.h"
+#include "platform/detail/xfile_tokens.h"
 
 namespace plat {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/le_bytes.h"
-#include "platform/xfile_tokens.h"
+#include "platform/detail/xfile_tokens.h"
 
 namespace plat::xfile {
 namespace {

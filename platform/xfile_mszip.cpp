@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "platform/le_bytes.h"
-#include "platform/xfile_tokens.h"
+#include "platform/detail/xfile_tokens.h"
 
 namespace plat::xfile {
 namespace {

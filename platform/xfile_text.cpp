@@ -1,7 +1,7 @@
 // Text encoding of model files.
 #include <charconv>
 
-#include "platform/xfile_tokens.h"
+#include "platform/detail/xfile_tokens.h"
 
 namespace plat::xfile {
 namespace {

@@ -5,16 +5,34 @@
 #include "combat/actor.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "platform/fixed_table.h"
 
 PlayerStatus gPlayerStatus{};
 std::array<PlayerStatus, 2> gSavedPlayerStatus{};
 std::array<int32_t, 2> gCharacterHp{};
 int32_t gSelectedCharacter = 0;
 
+int32_t& StatusField(PlayerStatus& s, int n) {
+  if (n >= 1 && n <= 16) return s.swordOwned[n - 1];
+  if (n >= 17 && n <= 25) return s.bookOwned[n - 17];
+  if (n >= 26 && n <= 33) return s.bagItems[n - 26];
+  switch (n) {
+    case 34: return s.rightSword;
+    case 35: return s.leftSword;
+    case 36: return s.book;
+    case 37: return s.itemUseRequest;
+    case 38: return s.selectedCombo;
+    case 39: return s.totalPoints;
+    default: return s.formatMarker;
+  }
+}
+
+int32_t StatusField(const PlayerStatus& s, int n) { return StatusField(const_cast<PlayerStatus&>(s), n); }
+
 namespace {
 
-constexpr std::array<const char*, 2> kSaveFiles = {"dat/itm05_0.dat", "dat/itm05_1.dat"};
-constexpr int kFieldCount = 40;
+constexpr auto kSaveFiles = FixedTable<const char*, 2>({"dat/itm05_0.dat", "dat/itm05_1.dat"});
+constexpr int kFieldCount = kPlayerStatusFields;
 constexpr int kRecordBytes = 160;
 
 // The owned flags stored as a guard constant instead of 1: character 0's swords 7, 12-15
@@ -24,53 +42,49 @@ struct GuardedField {
   int field;
   int32_t constant;
 };
-constexpr std::array<GuardedField, 6> kGuardedFields = {{
+constexpr auto kGuardedFields = FixedTable<GuardedField, 6>({
     {0, 8, 0x52A7C31D},
     {0, 13, 0x1E6B94F2},
     {0, 14, 0x63D05A8B},
     {0, 15, 0x2F91E467},
     {0, 16, 0x7C3B2D59},
     {1, 25, 0x45E8A1C6},
-}};
-
-int32_t* Fields(PlayerStatus& s) { return reinterpret_cast<int32_t*>(&s); }
+});
 
 void ToBytes(const PlayerStatus& s, unsigned char* out) {
-  const int32_t* f = reinterpret_cast<const int32_t*>(&s);
   for (int i = 0; i < kFieldCount; ++i) {
-    uint32_t v = static_cast<uint32_t>(f[i]);
+    uint32_t v = static_cast<uint32_t>(StatusField(s, i));
     for (int b = 0; b < 4; ++b) out[4 * i + b] = static_cast<unsigned char>(v >> (8 * b));
   }
 }
 
 // Fills only the leading fields the bytes cover.
 void FromBytes(const unsigned char* in, size_t size, PlayerStatus& s) {
-  int32_t* f = Fields(s);
   for (size_t i = 0; i < kFieldCount && 4 * i + 4 <= size; ++i) {
     uint32_t v = 0;
     for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(in[4 * i + b]) << (8 * b);
-    f[i] = static_cast<int32_t>(v);
+    StatusField(s, static_cast<int>(i)) = static_cast<int32_t>(v);
   }
 }
 
 void EncodeGuards(int character) {
   for (const auto& g : kGuardedFields)
-    if (g.character == character && Fields(gSavedPlayerStatus[character])[g.field] == 1)
-      Fields(gSavedPlayerStatus[character])[g.field] = g.constant;
+    if (g.character == character && StatusField(gSavedPlayerStatus[character], g.field) == 1)
+      StatusField(gSavedPlayerStatus[character], g.field) = g.constant;
 }
 
 void DecodeGuards(int character) {
   for (const auto& g : kGuardedFields) {
     if (g.character != character) continue;
-    int32_t& f = Fields(gSavedPlayerStatus[character])[g.field];
+    int32_t& f = StatusField(gSavedPlayerStatus[character], g.field);
     f = f == g.constant ? 1 : 0;
   }
 }
 
 int32_t InRange(int32_t v, int32_t lo, int32_t hi, int32_t fallback) { return v >= lo && v <= hi ? v : fallback; }
 
-// Fields that later index tables are brought into range, so an edited or corrupt file
-// cannot make the game read outside them.
+// MENDED: fields that later index tables are brought into range, so an edited or corrupt
+// file cannot make the game read outside them.
 void BringIntoRange(PlayerStatus& s) {
   for (int32_t& f : s.swordOwned) f = f == 1 ? 1 : 0;
   for (int32_t& f : s.bookOwned) f = f == 1 ? 1 : 0;
@@ -186,7 +200,7 @@ void ImportItm02() {
   std::array<uint32_t, 28> w{};
   if (!ReadOldFormat("dat/itm02.dat", w)) return;
   PlayerStatus& s = gSavedPlayerStatus[1];
-  constexpr std::array<int, 5> kBooks = {1, 2, 3, 4, 6};  // words 9-13; word 13 is book 6
+  constexpr auto kBooks = FixedTable<int, 5>({1, 2, 3, 4, 6});  // words 9-13; word 13 is book 6
   for (size_t i = 0; i < kBooks.size(); ++i)
     if (w[9 + i] == 1) s.bookOwned[kBooks[i]] = 1;
 }

@@ -18,6 +18,12 @@ struct PlayerStatus {
 static_assert(sizeof(PlayerStatus) == 160);
 
 constexpr int32_t kMaxTotalPoints = 50000;
+constexpr int kPlayerStatusFields = 40;
+
+// Field n (0-39) of the record, in file order: 0 formatMarker, 1-16 swordOwned, 17-25
+// bookOwned, 26-33 bagItems, 34 rightSword ... 39 totalPoints. Any other n is field 0.
+int32_t& StatusField(PlayerStatus& s, int n);
+int32_t StatusField(const PlayerStatus& s, int n);
 
 extern PlayerStatus gPlayerStatus;
 extern std::array<PlayerStatus, 2> gSavedPlayerStatus;

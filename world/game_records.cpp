@@ -16,6 +16,7 @@
 #include "engine/sound.h"
 #include "engine/text_font.h"
 #include "engine/textures.h"
+#include "platform/fixed_table.h"
 #include "platform/message_box.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
@@ -40,30 +41,38 @@ std::array<plat::Mesh*, 2> gPlayerSwordMeshes{};
 namespace {
 
 // Mesh files are fixed 21-byte entries.
-using MeshName = char[21];
-constexpr MeshName kSwordMeshFiles[kSwordMeshCount] = {
+using NameRow = const char*;
+constexpr auto kSwordMeshFiles = FixedTable<NameRow, kSwordMeshCount>({
     "obj/sword/sword_0",  "obj/sword/sword_1",  "obj/sword/sword_2",  "obj/sword/sword_3",
     "obj/sword/sword_4",  "obj/sword/sword_5",  "obj/sword/sword_6",  "obj/sword/sword_7",
     "obj/sword/sword_8",  "obj/sword/sword_9",  "obj/sword/sword_10", "obj/sword/sword_11",
     "obj/sword/sword_12", "obj/sword/sword_13", "obj/sword/sword_14", "obj/sword/sword_15",
-};
-constexpr MeshName kSkillMeshFiles[2][kSkillMeshCount] = {
-    {"obj/skill/skill01", "obj/skill/skill02", "obj/skill/skill03", "obj/skill/skill04", "obj/skill/skill05",
-     "obj/skill/skill08", "obj/skill/skill01", "obj/skill/skill01", "obj/skill/skill01"},
-    {"obj/skill/skill06", "obj/skill/skill02", "obj/skill/skill03", "obj/skill/skill04", "obj/skill/skill05",
-     "obj/skill/skill08", "obj/skill/skill07", "obj/skill/skill09", "obj/skill/skill10"},
-};
-constexpr MeshName kItemMeshFiles[kItemMeshCount] = {
+});
+using SkillRow = std::array<NameRow, kSkillMeshCount>;
+constexpr auto kSkillMeshFiles = FixedTable<SkillRow, 2>({
+    FixedTable<NameRow, kSkillMeshCount>({"obj/skill/skill01", "obj/skill/skill02", "obj/skill/skill03",
+                                          "obj/skill/skill04", "obj/skill/skill05", "obj/skill/skill08",
+                                          "obj/skill/skill01", "obj/skill/skill01", "obj/skill/skill01"}),
+    FixedTable<NameRow, kSkillMeshCount>({"obj/skill/skill06", "obj/skill/skill02", "obj/skill/skill03",
+                                          "obj/skill/skill04", "obj/skill/skill05", "obj/skill/skill08",
+                                          "obj/skill/skill07", "obj/skill/skill09", "obj/skill/skill10"}),
+});
+constexpr auto kItemMeshFiles = FixedTable<NameRow, kItemMeshCount>({
     "obj/item/dia",  "obj/item/leaf",  "obj/item/leaf2",    "obj/item/crystal",   "obj/item/mumu",    "obj/item/se",
     "obj/item/book", "obj/item/book2", "obj/item/key_crov", "obj/item/key_heart", "obj/item/key_dia",
-};
-constexpr const char* kPlayerModels[2] = {"obj/chr/IL", "obj/chr/tear"};
-constexpr const char* kPartFrameNames[2][kPlayerPartCount] = {
-    {"Frame0_IL_pants", "Frame13_IL_sword_0", "Frame14_IL_sword_1", "Frame11_IL_R_shoes", "Frame12_IL_L_shoes"},
-    {"Frame0_tear_pants", "Frame5_tear_R_hand", "Frame6_tear_L_hand", "Frame11_tear_R_shoes", "Frame12_tear_L_shoes"},
-};
-constexpr const char* kBuiltInSwordMeshes[2] = {"Mesh13_IL_sword_0", "Mesh14_IL_sword_1"};
-constexpr const char* kStarFiles[kStarCount] = {"obj/etc/Star", "obj/etc/star_R", "obj/etc/star_L"};
+});
+static_assert(NamesFit(kSwordMeshFiles, 21) && NamesFit(kSkillMeshFiles[0], 21) && NamesFit(kSkillMeshFiles[1], 21) &&
+              NamesFit(kItemMeshFiles, 21));
+constexpr auto kPlayerModels = FixedTable<NameRow, 2>({"obj/chr/IL", "obj/chr/tear"});
+using PartRow = std::array<NameRow, kPlayerPartCount>;
+constexpr auto kPartFrameNames = FixedTable<PartRow, 2>({
+    FixedTable<NameRow, kPlayerPartCount>(
+        {"Frame0_IL_pants", "Frame13_IL_sword_0", "Frame14_IL_sword_1", "Frame11_IL_R_shoes", "Frame12_IL_L_shoes"}),
+    FixedTable<NameRow, kPlayerPartCount>({"Frame0_tear_pants", "Frame5_tear_R_hand", "Frame6_tear_L_hand",
+                                           "Frame11_tear_R_shoes", "Frame12_tear_L_shoes"}),
+});
+constexpr auto kBuiltInSwordMeshes = FixedTable<NameRow, 2>({"Mesh13_IL_sword_0", "Mesh14_IL_sword_1"});
+constexpr auto kStarFiles = FixedTable<NameRow, kStarCount>({"obj/etc/Star", "obj/etc/star_R", "obj/etc/star_L"});
 
 int gFrameNameCounter = 0;
 

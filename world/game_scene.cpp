@@ -180,7 +180,7 @@ void SeparateActors() {
       const float d[3] = {p[0] - b.position[0], p[1] - b.position[1], p[2] - b.position[2]};
       const float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
       const float reach = a.radius + b.radius;
-      // Coinciding centres give no direction to push along: the pair stays put this tick.
+      // MENDED: coinciding centres give no direction to push along (a division by zero): the pair stays put this tick.
       if (dist >= reach || dist == 0.0f) continue;
       const float overlap = reach - dist;
       for (int k = 0; k < 3; ++k) {

@@ -16,3 +16,5 @@ extern int32_t gItemRiseTicks;
 void UpdateRoomItems();
 // Empties both slots.
 void ClearRoomItems();
+// Carries out and clears the player's item-use request.
+bool ApplyItemUseRequest();

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "platform/testing.h"
 
 namespace {
 class FrameRate : public ::testing::Test {

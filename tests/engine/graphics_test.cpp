@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "engine/map_frames.h"
+#include "platform/testing.h"
 
 namespace {
 using Boxes = std::vector<std::pair<std::string, std::string>>;

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/music.h"
 #include "platform/wave_buffer.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "game/program.h"
 #include "harness/game_run.h"
 #include "harness/in_dir.h"
+#include "platform/testing.h"
 
 namespace {
 

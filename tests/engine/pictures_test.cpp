@@ -7,6 +7,7 @@
 #include "harness/bmp_fixture.h"
 #include "harness/game_run.h"
 #include "platform/message_box.h"
+#include "platform/testing.h"
 
 namespace {
 

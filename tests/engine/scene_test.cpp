@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
+#include "platform/testing.h"
 
 namespace {
 

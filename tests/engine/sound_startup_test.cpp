@@ -9,6 +9,7 @@
 #include "harness/midi_fixture.h"
 #include "harness/riff_fixture.h"
 #include "platform/wave_buffer.h"
+#include "platform/testing.h"
 
 namespace {
 

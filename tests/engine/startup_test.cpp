@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "scenes/save_records.h"
 #include "world/camera.h"
+#include "platform/testing.h"
 
 using harness::Context;
 using harness::RunGame;

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/window.h"
+#include "platform/testing.h"
 
 namespace harness {
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "platform/testing.h"
 
 namespace harness {
 

@@ -233,6 +233,20 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
              << "a temporary file was left";
        }},
+      {"failed rename keeps the old file and no temporary",
+       [](Env& e) {
+         patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; });
+       },
+       [](const Env& e) {
+         return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
+                                 "/sub/b.bin\r\nへファイルをコピー出来ませんでした。");
+       },
+       [](Env& e, const std::map<std::string, std::string>&) {
+         patcher::SetRenameFaultForTest(nullptr);
+         EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
+         EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
+             << "a temporary file was left";
+       }},
       {"program path unknown",
        [](Env& e) { e.module = ""; },
        [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); },

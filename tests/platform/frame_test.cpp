@@ -2,6 +2,7 @@
 
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
+#include "platform/testing.h"
 
 using plat::Combine;
 using plat::Frame;

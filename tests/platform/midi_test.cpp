@@ -8,11 +8,12 @@
 
 #include "harness/game_run.h"
 #include "harness/midi_fixture.h"
-#include "platform/midi_file.h"
+#include "platform/detail/midi_file.h"
 #include "platform/music.h"
-#include "platform/sequencer.h"
-#include "platform/synth.h"
+#include "platform/detail/sequencer.h"
+#include "platform/detail/synth.h"
 #include "platform/wave_buffer.h"
+#include "platform/testing.h"
 
 namespace {
 

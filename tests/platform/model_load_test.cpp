@@ -6,6 +6,7 @@
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
 #include "xfile_writer.h"
+#include "platform/testing.h"
 
 using namespace plat;
 using xw::F;

@@ -7,6 +7,7 @@
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
+#include "platform/testing.h"
 
 using namespace plat;
 namespace fs = std::filesystem;

@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/surface.h"
 #include "platform/text_dc.h"
+#include "platform/testing.h"
 
 using plat::Rect;
 using plat::Surface;

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/wave_buffer.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ TEST_F(WaveTest, LoadCasesShowTheirBoxes) {
       {"short data", Riff("WAVE", Fmt16() + "data" + Le32(1000) + Samples16(Ramp(5))),
        "DATAチャンクの読み込みに失敗しました"},
       {"huge declared data", Riff("WAVE", Fmt16() + "data" + Le32(0xFFFFFFF0u) + Samples16(Ramp(5))),
+       "DATAチャンクの読み込みに失敗しました"},
+      // The declared size is checked against the bytes left before anything is allocated.
+      {"data declared to the last byte", Riff("WAVE", Fmt16() + "data" + Le32(10) + Samples16(Ramp(5))), nullptr},
+      {"data declared one byte past the end", Riff("WAVE", Fmt16() + "data" + Le32(11) + Samples16(Ramp(5))),
        "DATAチャンクの読み込みに失敗しました"},
       {"non-PCM tag", Riff("WAVE", Fmt16(1, 16, kRate, 2) + pcm), "DSOFFBUFFERの作成に失敗しました"},
       {"extensible, float sub-format", Riff("WAVE", Fmt40(false) + pcm), "DSOFFBUFFERの作成に失敗しました"},

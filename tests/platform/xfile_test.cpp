@@ -1,4 +1,4 @@
-#include "platform/xfile.h"
+#include "platform/detail/xfile.h"
 
 #include <gtest/gtest.h>
 

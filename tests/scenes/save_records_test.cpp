@@ -8,6 +8,7 @@
 #include "harness/in_dir.h"
 #include "platform/message_box.h"
 #include "scenes/save_records.h"
+#include "platform/testing.h"
 
 using harness::InDir;
 using harness::ReadFile;
@@ -231,6 +232,37 @@ TEST_F(SaveRecords, RandomFilesNeverYieldOutOfRangeFields) {
     ASSERT_TRUE(s.itemUseRequest >= 0 && s.itemUseRequest <= 11);
     ASSERT_TRUE(s.selectedCombo >= 0 && s.selectedCombo <= 2);
     ASSERT_TRUE(s.totalPoints >= 0 && s.totalPoints <= kMaxTotalPoints);
+  }
+}
+
+TEST_F(SaveRecords, FieldsThatIndexTablesAreBroughtIntoRangeAtTheirEdges) {
+  struct Case {
+    const char* name;
+    int field;
+    int32_t stored;
+    int32_t loaded;
+  };
+  const Case cases[] = {
+      {"right sword -1", 34, -1, 0},     {"right sword 0", 34, 0, 0},      {"right sword 15", 34, 15, 15},
+      {"right sword 16", 34, 16, 0},     {"left sword -1", 35, -1, 1},     {"left sword 0", 35, 0, 0},
+      {"left sword 15", 35, 15, 15},     {"left sword 16", 35, 16, 1},     {"book -1", 36, -1, 0},
+      {"book 8", 36, 8, 8},              {"book 9", 36, 9, 0},             {"item request -1", 37, -1, 0},
+      {"item request 11", 37, 11, 11},   {"item request 12", 37, 12, 0},   {"combo -1", 38, -1, 0},
+      {"combo 2", 38, 2, 2},             {"combo 3", 38, 3, 0},            {"first bag slot -1", 26, -1, 0},
+      {"first bag slot 11", 26, 11, 0},  {"last bag slot 12", 33, 12, 0},  {"last bag slot 0", 33, 0, 0},
+      // Bag ids 4, 5, 6 and above 8 are dropped on loading; 3, 7 and 8 stay.
+      {"bag id 3", 27, 3, 3},            {"bag id 4", 27, 4, 0},           {"bag id 6", 27, 6, 0},
+      {"bag id 7", 27, 7, 7},            {"bag id 8", 27, 8, 8},           {"bag id 9", 27, 9, 0},
+      {"points -1", 39, -1, 0},          {"points 50000", 39, 50000, 50000}, {"points 50001", 39, 50001, 50000},
+  };
+  InDir d("save-edges");
+  std::filesystem::create_directory("dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("dat/itm05_0.dat", Record({{0, 5}, {c.field, static_cast<uint32_t>(c.stored)}}));
+    gSelectedCharacter = 0;
+    LoadPlayerFiles();
+    EXPECT_EQ(StatusField(gPlayerStatus, c.field), c.loaded);
   }
 }
 

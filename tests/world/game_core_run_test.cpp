@@ -15,6 +15,7 @@
 #include "scenes/save_records.h"
 #include "world/game_records.h"
 #include "world/game_scene.h"
+#include "platform/testing.h"
 
 using harness::Context;
 

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "world/game_scene.h"
+#include "platform/testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "harness/game_run.h"
 #include "harness/in_dir.h"
 #include "platform/message_box.h"
+#include "platform/testing.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "world/face_sets.h"

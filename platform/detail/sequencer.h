@@ -8,7 +8,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "platform/midi_file.h"
+#include "platform/detail/midi_file.h"
 
 namespace plat {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sequencer.h"
+#include "platform/detail/sequencer.h"
 
 namespace plat {
 

@@ -1,0 +1,13 @@
+#include "combat/motions.h"
+
+// Entries stay empty until their motions exist.
+std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0{};
+std::array<MotionHandler, kMotionCountChar1> gMotionTableChar1{};
+std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable{};
+static_assert(std::tuple_size_v<decltype(gMotionTableChar0)> == 37);
+static_assert(std::tuple_size_v<decltype(gMotionTableChar1)> == 33);
+static_assert(std::tuple_size_v<decltype(gEnemyMotionTable)> == 60);
+
+int32_t gHoldX = 0;
+int32_t gHoldZ = 0;
+int32_t gMotionLoopCounter = 0;

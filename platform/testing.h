@@ -1,0 +1,79 @@
+// Test controls of the platform: a driven clock, scripted keys and joystick, forced graphics
+// failures, recorded boxes, offline audio and live-object counts. Only tests, benchmarks and
+// the platform itself include this; game code never does.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+
+namespace plat {
+
+// Clock: replaces the real clock and sleep; empty hooks restore them.
+struct ClockHooks {
+  std::function<uint32_t()> now;
+  std::function<void(uint32_t)> sleep;
+};
+void SetClockHooks(ClockHooks hooks);
+
+// Keys held by a test, OR-ed into the keyboard state, and a stand-in joystick.
+void SetTestKey(int vk, bool down);
+void ClearTestKeys();
+struct TestJoystick {
+  bool present = false;
+  bool readFails = false;
+  JoyReading reading;
+};
+void SetTestJoystick(const TestJoystick& joy);
+// Called before every GetKeyboardState with the number of earlier calls, so a test can
+// script keys by sample.
+void SetKeyboardSampleHook(std::function<void(uint64_t sample)> hook);
+
+// Graphics objects: the named call fails while set.
+enum class GraphicsCall {
+  DirectDrawCreate,
+  SetCooperativeLevel,
+  SetDisplayMode,
+  CreatePrimarySurface,
+  GetAttachedBackBuffer,
+  CreateZBuffer,
+  RetainedModeCreate,
+  QueryDirect3D,
+  CreateDevice,
+  CreateDeviceFromD3D,
+  SetBufferCount,
+  RestoreDisplayMode,
+  CreateFrame,
+  CreateViewport,
+  CreateUserVisual,
+  Count,
+};
+void SetGraphicsFailure(GraphicsCall call, bool fail);
+void ClearGraphicsFailures();
+bool GraphicsCallFails(GraphicsCall call);
+// Live graphics objects of any kind (surfaces, devices, display).
+int LiveGraphicsObjects();
+// Scene objects alive (frames, meshes, materials, textures, ...).
+int LiveObjectCount();
+
+// Every message box shown, in order.
+struct BoxRecord {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+const std::vector<BoxRecord>& RecordedBoxes();
+void ClearRecordedBoxes();
+
+// Audio: with a rate, devices are made without any output and render only when asked
+// (device->mixer().Render); 0 restores real output.
+void SetOfflineAudioForTests(int rate);
+// Whether an audio output is open.
+bool AudioOutputOpen();
+
+// The instance lock's name; each test run takes its own.
+void SetInstanceLockName(const std::string& name);
+
+}  // namespace plat
