@@ -1,28 +1,25 @@
 // Whole runs of the game through rooms: the title's start, room entries, the physics carrying
-// the player over slopes and stairs, walls holding him and exits changing rooms. The player is
-// walked by moving his body frame along its own -z, one step for each tick that ran.
+// the player over slopes and stairs, walls holding him and exits changing rooms, the player
+// walked by the up key.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "combat/actor.h"
 #include "engine/entry.h"
 #include "engine/scene_root.h"
+#include "engine/sound.h"
 #include "harness/game_run.h"
 #include "harness/start_in_room.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_object.h"
-#include "platform/surface.h"
 #include "world/game_scene.h"
 #include "world/rooms.h"
 
 using harness::Context;
 
 namespace {
-
-constexpr float kStride = 0.06f;  // a walk's step a tick at the player's speed
 
 std::string Where() {
   const Actor& p = gActors[0];
@@ -34,41 +31,33 @@ std::string Where() {
   return s;
 }
 
-// From frame `from` on, while the game plays, the player walks; a record is kept each time
-// the cell changes, and at the end of the walk.
-void Walk(harness::RunSpec& spec, uint64_t from, uint64_t to) {
+// From frame `from` on, once the game plays, up is held: the player walks on the way he faces
+// (the camera stands behind him). Kept for the test: where he stands when he first plays
+// ("walking"), as each new room has been entered ("entered N"), and at frame `to`
+// ("end") with the sounds heard on the way.
+void WalkUp(harness::RunSpec& spec, uint64_t from, uint64_t to) {
   for (uint64_t f = from; f < to; ++f)
     spec.atFrame.insert({f, [](Context& c) {
                            static int lastCell = -1;
-                           static int seenCell = -1;
-                           static double lastTick = 0;
-                           const double ticks = std::round((gNextTickTime - lastTick) / kTickPeriodMs);
-                           lastTick = gNextTickTime;
-                           if (gSceneId != kSceneGame || !gActors[0].bodyFrame) return;
-                           if (gCurrentCell != seenCell) {
-                             if (seenCell >= 0) c.Save("left " + std::to_string(seenCell), Where());
-                             seenCell = gCurrentCell;
-                           }
-                           if (gCurrentCell != lastCell && gGameSubState == kSubStatePlay) {
-                             if (lastCell >= 0) c.Save("entered " + std::to_string(gCurrentCell), Where());
+                           if (gSceneId != kSceneGame) return;
+                           if (lastCell < 0 && gGameSubState == kSubStatePlay) {
+                             c.Save("walking", Where());
+                             RecordPlayedSounds(true);
+                             c.Hold(plat::kVkUp);
+                             lastCell = gCurrentCell;
+                           } else if (lastCell >= 0 && gCurrentCell != lastCell && gGameSubState == kSubStateFadeIn) {
+                             c.Save("entered " + std::to_string(gCurrentCell), Where());
                              lastCell = gCurrentCell;
                            }
-                           if (gGameSubState == kSubStatePlay && ticks > 0 && ticks < 10)
-                             gActors[0].bodyFrame->SetPosition(gActors[0].bodyFrame, 0, 0,
-                                                               -kStride * static_cast<float>(ticks));
                          }});
-  spec.atFrame.insert({to, [](Context& c) { c.Save("end", Where()); }});
-  spec.atFrame.insert({to + 40, [](Context& c) { c.Save("settled", Where()); }});
-  spec.atFrame.insert({to + 41, [](Context& c) { c.KeyDown(plat::kVkEscape); }});
+  spec.atFrame.insert({to, [](Context& c) {
+                         c.Save("end", Where());
+                         std::string ids;
+                         for (int id : PlayedSounds()) ids += std::to_string(id) + " ";
+                         c.Save("sounds", ids);
+                         c.KeyDown(plat::kVkEscape);
+                       }});
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
-}
-
-void ExpectCleanEnd(const harness::RunResult& r) {
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_EQ(r.saved.at("objects"), "0") << "scene objects left after ESC";
-  EXPECT_FALSE(r.leaked);
 }
 
 std::string Saved(const harness::RunResult& r, const std::string& key) {
@@ -76,7 +65,20 @@ std::string Saved(const harness::RunResult& r, const std::string& key) {
   return it == r.saved.end() ? "(not reached)" : it->second;
 }
 
-TEST(RoomWalkRun, XOnTheTitleStartsInRoom1AndTheSlopeLeadsDownToTheWall) {
+void ExpectCleanEnd(const harness::RunResult& r) {
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
+  EXPECT_EQ(Saved(r, "objects"), "0") << "scene objects left after ESC";
+  EXPECT_FALSE(r.leaked);
+}
+
+bool HeardFootsteps(const harness::RunResult& r) {
+  const std::string sounds = " " + Saved(r, "sounds");
+  return sounds.find(" 16 ") != std::string::npos && sounds.find(" 17 ") != std::string::npos;
+}
+
+TEST(RoomWalkRun, XOnTheTitleStartsInRoom1AndUpWalksDownTheSlopeToTheWall) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("room-walk-title");
   ASSERT_FALSE(spec.dir.empty());
@@ -87,13 +89,16 @@ TEST(RoomWalkRun, XOnTheTitleStartsInRoom1AndTheSlopeLeadsDownToTheWall) {
                            c.Release('X');
                            c.Save("started", Where());
                          }});
-  Walk(spec, 200, 4000);
+  WalkUp(spec, 4, 3000);
   const auto r = harness::RunGame(spec);
   ASSERT_EQ(r.signal, 0);
   ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "started"), "cell 105 sub 3 at 0.000 8.000 -5.000 facing 0.00 0.00 1.00");
-  EXPECT_EQ(Saved(r, "settled"), "cell 105 sub 0 at 0.000 0.000 14.600 facing 0.00 0.00 1.00")
+  EXPECT_EQ(Saved(r, "walking"), "cell 105 sub 0 at 0.000 8.000 -5.000 facing 0.00 0.00 1.00")
+      << "still there after the fade-in";
+  EXPECT_EQ(Saved(r, "end"), "cell 105 sub 0 at 0.000 0.000 14.600 facing 0.00 0.00 1.00")
       << "down the slope to the floor at 0, one radius before the +z wall";
+  EXPECT_TRUE(HeardFootsteps(r)) << Saved(r, "sounds");
 }
 
 TEST(RoomWalkRun, EachCharacterCrossesFromRoom8IntoRoom9AndMeetsItsEastWall) {
@@ -104,14 +109,15 @@ TEST(RoomWalkRun, EachCharacterCrossesFromRoom8IntoRoom9AndMeetsItsEastWall) {
     spec.atFrame.insert({3, [character](Context& c) {
                            c.Save("start", harness::StartInRoom(character, 73, {0, -40, 0}, {-1, 0, 0}) ? Where() : "failed");
                          }});
-    Walk(spec, 4, 6500);
+    WalkUp(spec, 4, 7000);
     const auto r = harness::RunGame(spec);
     ASSERT_EQ(r.signal, 0) << character;
     ExpectCleanEnd(r);
     EXPECT_EQ(Saved(r, "start"), "cell 73 sub 3 at 0.000 -40.000 0.000 facing 1.00 0.00 0.00") << character;
-    EXPECT_EQ(Saved(r, "entered 74"), "cell 74 sub 0 at -13.000 -40.000 0.000 facing 1.00 0.00 0.00")
+    EXPECT_EQ(Saved(r, "entered 74"), "cell 74 sub 3 at -13.000 -40.000 0.000 facing 1.00 0.00 0.00")
         << "room 9 entered on its west side at the same height, facing on";
-    EXPECT_EQ(Saved(r, "settled"), "cell 74 sub 0 at 14.600 -40.000 0.000 facing 1.00 0.00 0.00") << character;
+    EXPECT_EQ(Saved(r, "end"), "cell 74 sub 0 at 14.600 -40.000 0.000 facing 1.00 0.00 0.00") << character;
+    EXPECT_TRUE(HeardFootsteps(r)) << character << ": " << Saved(r, "sounds");
   }
 }
 
@@ -122,18 +128,18 @@ TEST(RoomWalkRun, DownTheStairsFromRoom6IntoRoom7AndOnToItsFloor) {
   spec.atFrame.insert({3, [](Context& c) {
                          c.Save("start", harness::StartInRoom(0, 110, {11, -32, -3}, {0, 0, -1}) ? Where() : "failed");
                        }});
-  Walk(spec, 4, 3500);
+  WalkUp(spec, 4, 4000);
   const auto r = harness::RunGame(spec);
   ASSERT_EQ(r.signal, 0);
   ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "cell 110 sub 3 at 11.000 -32.000 -3.000 facing 0.00 0.00 1.00");
   const std::string entered = Saved(r, "entered 80");
   float x = 0, y = 0, z = 0;
-  ASSERT_EQ(std::sscanf(entered.c_str(), "cell 80 sub 0 at %f %f %f", &x, &y, &z), 3) << entered;
+  ASSERT_EQ(std::sscanf(entered.c_str(), "cell 80 sub 3 at %f %f %f", &x, &y, &z), 3) << entered;
   EXPECT_EQ(x, 11.0f);
   EXPECT_LT(y, -36.0f) << entered;
-  EXPECT_GT(y, -37.0f) << entered << " / " << Saved(r, "left 110");
-  EXPECT_EQ(Saved(r, "settled"), "cell 80 sub 0 at 11.000 -40.000 14.600 facing 0.00 0.00 1.00")
+  EXPECT_GT(y, -37.0f) << entered << ": on the flight, below room 6";
+  EXPECT_EQ(Saved(r, "end"), "cell 80 sub 0 at 11.000 -40.000 14.600 facing 0.00 0.00 1.00")
       << "on room 7's floor, held by its +z wall beside the doorway";
 }
 
