@@ -59,9 +59,7 @@ bool TitleSceneFrame() {
   PresentBlackFrame();
   return true;
 }
-bool EventSceneFrame() { return PlaceholderSceneFrame(); }
 bool GameOverSceneFrame() { return PlaceholderSceneFrame(); }
 bool EndingSceneFrame() { return PlaceholderSceneFrame(); }
 bool ResultSceneFrame() { return PlaceholderSceneFrame(); }
-bool DoorSceneFrame() { return PlaceholderSceneFrame(); }
 bool SelectSceneFrame() { return PlaceholderSceneFrame(); }

@@ -13,6 +13,10 @@ struct CameraState {
 };
 
 extern CameraState gCamera;
+
+struct FaceSet;
+// One tick of the follow camera against the faces (always gCamera and gCameraFaceSet).
+void UpdateCamera(CameraState* camera, FaceSet* faces);
 // F3 toggle: first-person view with tank steering.
 extern int32_t gFirstPersonView;
 

@@ -2,7 +2,6 @@
 #include "combat/effects.h"
 #include "combat/enemy_ai.h"
 #include "scenes/combo.h"
-#include "scenes/cut_scene.h"
 #include "scenes/practice.h"
 #include "scenes/title.h"
 #include "world/camera.h"
@@ -13,10 +12,8 @@
 
 int32_t gGameResourcesLoaded = 0;
 
-void UpdateEffects() {}
 void ReleaseEffectSlot(int) {}
 bool EnemyThink(int) { return true; }
-void UpdateCamera(CameraState*, FaceSet*) {}
 void UpdateCompass() {}
 void PopulateRoom() {}
 // The menus close on the tick after they open.
@@ -26,6 +23,3 @@ void RunComboMenu() { gGameSubState = kSubStatePlay; }
 void UpdateRoomItems() {}
 void UpdateComboPlayback() {}
 void UpdateComboRecorder() {}
-bool StartEvent(int) { return false; }
-bool StartDoorScene(int) { return false; }
-void CheckRoomClearEvent() {}

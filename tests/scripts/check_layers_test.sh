@@ -14,8 +14,10 @@ out=$("$scratch/scripts/check-layers" "$scratch" 2>&1) || { echo "tree fails: $o
 # file, text, what the report must name
 expect() {
   local file=$1 text=$2 want=$3
+  local headers=0
+  case "$file" in *.h) headers=1 ;; esac
   printf '%b' "$text" > "$scratch/$file"
-  out=$("$scratch/scripts/check-layers" "$scratch" 2>&1)
+  out=$(CHECK_LAYERS_HEADERS=$headers "$scratch/scripts/check-layers" "$scratch" 2>&1)
   local rc=$?
   rm -f "$scratch/$file"
   if [ $rc -eq 0 ]; then

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/actor.h"
+#include "engine/entry.h"
 #include "engine/map_frames.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"
@@ -11,6 +12,7 @@
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "scenes/combo.h"
+#include "scenes/cut_scene.h"
 #include "scenes/save_records.h"
 #include "world/camera.h"
 #include "world/face_sets.h"
@@ -183,6 +185,8 @@ class RoomEntry : public ::testing::Test {
     gSelectedCharacter = 0;
   }
   void TearDown() override {
+    EndEvent();  // takes down a story or door scene an entry started
+    ReleaseSceneFrame(gCameraTarget, gSceneRoot);
     FreeFaceSet(&gActorFaceSet);
     FreeFaceSet(&gCameraFaceSet);
     for (plat::MeshBuilder** m : {&gMapMesh, &gMiniMapMesh, &gActorCollisionMesh, &gCameraCollisionMesh})
@@ -240,9 +244,13 @@ TEST_F(RoomEntry, EntersAtTheSideCrossedFacingOnWithTheHeightKept) {
 
 TEST_F(RoomEntry, AFirstVisitStartsTheRoomsStoryInsteadOfPlacingThePlayer) {
   CrossInto(24, 25, -15.2f, -40, 0);
+  gSceneId = kSceneGame;
   EnterRoom();
+  EXPECT_EQ(gSceneId, kSceneEvent);
+  EXPECT_EQ(gCutSceneId, 1);
   EXPECT_NE(gActors[0].position[0], 8.0f) << "the story runs before the room is set up";
   EXPECT_EQ(gCamera.followDistance, 8.0f);
+  EndEvent();
 
   gRoomRecords[25].eventState = 1;  // the story ended and enters the room again
   EnterRoom();
@@ -269,17 +277,24 @@ TEST_F(RoomEntry, DoorScenesPlayAtTheirPassages) {
     int room;
     float x, y, z;
     int character;
-    bool gatesPass;
+    int door;  // 0: none
   } cases[] = {
-      {2, 0, -1, -12, 0, false}, {2, 0, 1, -12, 0, true},   {3, 0, -8, 12, 0, false}, {35, 0, -40, -12, 0, false},
-      {15, 0, -40, 12, 0, false}, {17, -12, -40, 0, 0, false}, {17, -12, -40, 0, 1, true}, {43, 12, -40, 0, 1, false},
-      {43, 12, -40, 0, 0, true},  {8, 0, -40, 0, 0, true},
+      {2, 0, -1, -12, 0, 13},  {2, 0, 1, -12, 0, 0},    {3, 0, -8, 12, 0, 13},   {35, 0, -40, -12, 0, 14},
+      {34, 0, -40, 12, 0, 14}, {15, 0, -40, 12, 0, 12}, {17, -12, -40, 0, 0, 10}, {17, -12, -40, 0, 1, 0},
+      {43, 12, -40, 0, 1, 11}, {43, 12, -40, 0, 0, 0},  {8, 0, -40, 0, 0, 0},
   };
   for (const Case& c : cases) {
     gCurrentCell = CellOf(c.room);
     gSelectedCharacter = c.character;
+    gSceneId = kSceneGame;
+    gCutSceneId = 0;
     gActors[0].position[0] = c.x, gActors[0].position[1] = c.y, gActors[0].position[2] = c.z;
-    EXPECT_EQ(CheckEntryGates(), c.gatesPass) << "room " << c.room << " character " << c.character;
+    EXPECT_EQ(CheckEntryGates(), c.door == 0) << "room " << c.room << " character " << c.character;
+    EXPECT_EQ(gSceneId, c.door ? kSceneDoor : kSceneGame) << "room " << c.room << " character " << c.character;
+    if (c.door) {
+      EXPECT_EQ(gCutSceneId, c.door) << "room " << c.room;
+    }
+    EndEvent();
   }
 }
 
