@@ -14,7 +14,6 @@ int32_t gGameResourcesLoaded = 0;
 
 void ReleaseEffectSlot(int) {}
 bool EnemyThink(int) { return true; }
-void UpdateCompass() {}
 void PopulateRoom() {}
 // The menus close on the tick after they open.
 void RunRingMenu() { gGameSubState = kSubStatePlay; }

@@ -16,6 +16,8 @@ extern std::array<plat::MeshBuilder*, kStarCount> gStarMeshes;
 extern int32_t gRingIndex;
 extern int32_t gRingMenuState;
 
+// The id of the entry in front of the ring's cursor (0 when there is none).
+int GetMenuSelection();
 // One tick of the ring menu (game sub-state 1).
 void RunRingMenu();
 // The ring menu closed, for a new game.

@@ -91,8 +91,9 @@ class StoryEvents : public ::testing::Test {
   void TearDown() override {
     gActors[0].bodyFrame = nullptr;
     gSceneRoot = nullptr;
-    body_->Release();
-    root_->Release();
+    if (body_) body_->Release();
+    if (root_) root_->Release();
+    body_ = root_ = nullptr;
     if (gCameraTarget) {
       gCameraTarget->Release();
       gCameraTarget = nullptr;
