@@ -338,7 +338,7 @@ bool ResetNewGame() {
   for (HudQuad& q : gHudQuads) q.visible = 0;
   LoadPlayerFiles();
   gSelectedCombo = gPlayerStatus.selectedCombo;
-  return true;
+  return LoadComboFiles();
 }
 
 void ReleaseGameResources() {

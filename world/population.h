@@ -5,5 +5,5 @@
 extern int32_t gDefeatedCount;
 extern int32_t gPracticeEnemyKind;
 
-// Fills the room of gCurrentCell with its enemies and items.
+// Places the room's enemies and pickups.
 void PopulateRoom();
