@@ -3,4 +3,3 @@
 #include "world/population.h"
 
 int32_t gGameResourcesLoaded = 0;
-void PopulateRoom() {}

@@ -4,6 +4,7 @@
 
 #include "combat/actor.h"
 #include "combat/effects.h"
+#include "combat/enemies.h"
 #include "combat/enemy_ai.h"
 #include "combat/hits.h"
 #include "combat/swords.h"
@@ -372,6 +373,7 @@ void ReleaseGameResources() {
   ReleaseAndClear(gCompassMesh);
   ReleaseDetached(gRing);
   ReleaseDetached(gRingRoot);
+  for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
   Actor& p = gActors[0];
   for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
   ReleaseAndClear(p.iconMesh);

@@ -128,7 +128,7 @@ class GameTickSteps : public ::testing::Test {
     gActors[0].active = 1;
     gActors[0].hp = 100;
     // An enemy row whose countdown shows the tick reached the actor states (a room change
-    // clears the player's own).
+    // clears the player's own and releases the enemies).
     gActors[3].active = 1;
     gActors[3].invulnerableTicks = 1 << 30;
     gTitleMenuChoice = 0;
@@ -142,7 +142,7 @@ class GameTickSteps : public ::testing::Test {
     gActors[0].input[0] = pad;
     const int before = gActors[3].invulnerableTicks;
     GameTick();
-    return gActors[3].invulnerableTicks != before;
+    return before - gActors[3].invulnerableTicks == 1;
   }
 };
 

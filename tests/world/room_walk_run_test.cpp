@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/actor.h"
+#include "combat/enemies.h"
 #include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/hud.h"
@@ -37,6 +38,12 @@ std::string Where() {
   return s;
 }
 
+// The rooms these runs walk through are emptied of their enemies as they are entered: the
+// enemies would hold the player in the room.
+void ReleaseEnemies() {
+  for (int slot = 1; slot < kActorCount; ++slot) ReleaseEnemy(slot);
+}
+
 // From frame `from` on, once the game plays, up is held: the player walks on the way he faces
 // (the camera stands behind him). Kept for the test: where he stands when he first plays
 // ("walking"), as each new room has been entered ("entered N"), and at frame `to`
@@ -52,6 +59,7 @@ void WalkUp(harness::RunSpec& spec, uint64_t from, uint64_t to) {
                              c.Hold(plat::kVkUp);
                              lastCell = gCurrentCell;
                            } else if (lastCell >= 0 && gCurrentCell != lastCell && gGameSubState == kSubStateFadeIn) {
+                             ReleaseEnemies();
                              c.Save("entered " + std::to_string(gCurrentCell), Where());
                              lastCell = gCurrentCell;
                            }
@@ -163,6 +171,7 @@ TEST(RoomWalkRun, EachCharacterCrossesFromRoom8IntoRoom9AndMeetsItsEastWall) {
     ASSERT_FALSE(spec.dir.empty());
     spec.atFrame.insert({3, [character](Context& c) {
                            c.Save("start", harness::StartInRoom(character, 73, {0, -40, 0}, {-1, 0, 0}) ? Where() : "failed");
+                           ReleaseEnemies();
                          }});
     for (uint64_t f = 4; f < 1000; ++f)
       spec.atFrame.insert({f, [](Context& c) {
@@ -203,6 +212,7 @@ TEST(RoomWalkRun, DownTheStairsFromRoom6IntoRoom7AndOnToItsFloor) {
   ASSERT_FALSE(spec.dir.empty());
   spec.atFrame.insert({3, [](Context& c) {
                          c.Save("start", harness::StartInRoom(0, 110, {11, -32, -3}, {0, 0, -1}) ? Where() : "failed");
+                         ReleaseEnemies();
                        }});
   WalkUp(spec, 4, 4000);
   const auto r = harness::RunGame(spec);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/actor.h"
+#include "combat/enemies.h"
 #include "engine/entry.h"
 #include "engine/map_frames.h"
 #include "engine/scene_release.h"
@@ -186,6 +187,7 @@ class RoomEntry : public ::testing::Test {
   }
   void TearDown() override {
     EndEvent();  // takes down a story or door scene an entry started
+    for (int slot = 1; slot < kActorCount; ++slot) ReleaseEnemy(slot);  // the room's enemies
     ReleaseSceneFrame(gCameraTarget, gSceneRoot);
     FreeFaceSet(&gActorFaceSet);
     FreeFaceSet(&gCameraFaceSet);
