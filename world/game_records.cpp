@@ -246,6 +246,8 @@ bool BindCharacter0Parts() {
     // The model's own swords are not shown.
     gPlayerPartFrames[1 + i]->DeleteVisual(gPlayerSwordMeshes[i]);
   }
+  EquipSword(0, gPlayerStatus.rightSword);
+  EquipSword(1, gPlayerStatus.leftSword);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/actor.h"
+#include "combat/swords.h"
 #include "engine/pad.h"
 #include "engine/scene_root.h"
 #include "engine/sound.h"
@@ -431,4 +432,44 @@ void ResetRingMenu() {
 int GetMenuSelection() {
   const int id = EntryId(gRingCursor);
   return id < 0 ? 0 : id;
+}
+
+namespace {
+
+bool ValidSword(int sword) { return sword >= 0 && sword < kSwordCount; }
+
+int32_t& HandSword(int hand) { return hand == 0 ? gPlayerStatus.rightSword : gPlayerStatus.leftSword; }
+plat::Frame* HandFrame(int hand) { return gPlayerPartFrames[1 + hand]; }
+plat::Frame* HandPoint(int hand) { return gActors[0].attackPoint[hand == 0 ? 1 : 0]; }
+
+void TakeOff(int hand, int sword) {
+  plat::Frame* frame = HandFrame(hand);
+  if (frame && ValidSword(sword) && gSwordMeshes[sword]) frame->DeleteVisual(gSwordMeshes[sword]);
+}
+
+// The hand's field takes the sword, its mesh goes on the sword frame and the attack point
+// to the blade tip.
+void PutOn(int hand, int sword) {
+  HandSword(hand) = sword;
+  if (!ValidSword(sword)) return;
+  plat::Frame* frame = HandFrame(hand);
+  // The first build runs before the sword meshes are loaded: the tips are placed all the same.
+  if (frame && gSwordMeshes[sword]) frame->AddVisual(gSwordMeshes[sword]);
+  if (plat::Frame* point = HandPoint(hand); point && frame)
+    point->SetPosition(frame, 0.0f, 0.0f, -gSwordTable[sword].length);
+}
+
+}  // namespace
+
+void EquipSword(int hand, int sword) {
+  // MENDED: a hand or sword id outside the tables changes nothing rather than indexing past them.
+  if ((hand != 0 && hand != 1) || !ValidSword(sword)) return;
+  const int other = 1 - hand;
+  const int current = HandSword(hand);
+  if (HandSword(other) == sword) {
+    TakeOff(other, sword);
+    PutOn(other, current);
+  }
+  TakeOff(hand, current);
+  PutOn(hand, sword);
 }
