@@ -203,6 +203,7 @@ bool LoadGameResources() {
   if (!Step(LoadSkillMeshes(), "魔法の作成に失敗しました。")) return false;
   if (!Step(LoadItemMeshes(), "アイテムの作成に失敗しました。")) return false;
   SetupHudQuads();
+  if (!Step(CreateMapFrames(), "マップの作成に失敗しました。")) return false;
   for (plat::Frame*& f : gRoomItemFrames) {
     // The room item frames fail without a box and without a release.
     f = plat::Frame::Create(gWorldFrame);
@@ -303,6 +304,7 @@ void NameFrameTree(plat::Frame* frame) {
 }
 
 bool ResetNewGame() {
+  ResetRoomState();
   ResetRingMenu();
   Actor& p = gActors[0];
   p.maxHp = p.hp = 100;
