@@ -386,6 +386,29 @@ TEST_F(EnemyMotions, ProjectileVolleysCarryTheirDamage) {
   }
 }
 
+TEST_F(EnemyMotions, AZombieSwipeHurtsThePlayerInReachOnceThroughTheRealHitTest) {
+  SetAttackHitHook({});
+  for (const float z : {-1.5f, -5.0f}) {
+    SCOPED_TRACE("player at z " + std::to_string(z));
+    Actor& p = gActors[0];
+    p.hp = p.maxHp;
+    p.state = kStateIdle;
+    p.frameTime = 1.0f;
+    p.position[0] = p.position[1] = 0.0f;
+    p.position[2] = z;
+    p.bodyFrame->SetPosition(gSceneRoot, 0.0f, 0.0f, z);
+    gActors[kSlot].hitLanded = 0;
+    Run(0, 0);
+    if (z > -2.0f) {
+      EXPECT_LT(p.hp, p.maxHp);
+      EXPECT_GT(p.hp, p.maxHp - 2 * kAttack) << "one blow only";
+      EXPECT_EQ(gActors[kSlot].hitLanded, 0);
+    } else {
+      EXPECT_EQ(p.hp, p.maxHp);
+    }
+  }
+}
+
 TEST_F(EnemyMotions, HitAndOnceFlagsSurviveAnInterruptedMotion) {
   Actor& e = gActors[kSlot];
   // Zombie's swipe re-arms only after its window: interrupted after its hit, the next swipe
