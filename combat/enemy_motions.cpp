@@ -6,6 +6,7 @@
 
 #include "combat/effects.h"
 #include "combat/hits.h"
+#include "combat/motion_rules.h"
 #include "engine/sound.h"
 #include "platform/fixed_table.h"
 #include "platform/rm_animation.h"
@@ -26,12 +27,6 @@ struct Range {
 bool In(float f, float lo, float hi) { return f >= lo && f <= hi; }
 bool In(float f, Range r) { return In(f, r.lo, r.hi); }
 
-// Poses the model at the current frame (the pose lags a tick), then adds the base rate.
-void Begin(Actor* a, float rate) {
-  if (a->animationSet) a->animationSet->SetTime(a->frameTime);
-  a->frameTime += rate;
-}
-
 // Adds d while the frame lies in [lo, hi]; whether it did.
 bool AddIn(Actor* a, float lo, float hi, float d) {
   if (!In(a->frameTime, lo, hi)) return false;
@@ -39,14 +34,10 @@ bool AddIn(Actor* a, float lo, float hi, float d) {
   return true;
 }
 
-// A step of d along the body's facing (its own -z).
-void Lunge(const Actor* a, float d) {
-  if (a->bodyFrame) a->bodyFrame->SetPosition(a->bodyFrame, 0.0f, 0.0f, -d);
-}
-
 float Power(const Actor* a, float factor) { return static_cast<float>(a->attack) * factor; }
 
-struct Blow {
+// A blow of an enemy: its attack point and a factor of its attack.
+struct EnemyBlow {
   int point;  // attack point 0-2
   float reach;
   float factor;  // of attack
@@ -56,12 +47,8 @@ struct Blow {
 };
 
 // One tick inside a hit window: the blow is tried while hitLanded is 0, and a hit sets it.
-void Strike(Actor* a, const Blow& b) {
-  if (a->hitLanded != 0) return;
-  if (ResolveAttackHit(a->attackPoint[b.point], a->slot, b.reach, Power(a, b.factor), b.reactionSpeed, b.element,
-                       b.hitType) == 0) {
-    a->hitLanded = 1;
-  }
+void Strike(Actor* a, const EnemyBlow& b) {
+  HitWindow(a, {a->attackPoint[b.point], b.reach, Power(a, b.factor), b.reactionSpeed, b.element, b.hitType});
 }
 
 void Rearm(Actor* a) { a->hitLanded = 0; }
@@ -74,66 +61,31 @@ bool EndAt(Actor* a, float end) {
   return true;
 }
 
-// The one-shot spawn ranges of a motion share stepFlag: a range spawns once while the flag is
-// 0 and sets it; the flag returns to 0 on a tick outside every range. Close() after the last.
-class OneShots {
- public:
-  explicit OneShots(Actor* a) : a_(a) {}
-  bool Fire(bool inRange) {
-    if (!inRange) return false;
-    inside_ = true;
-    if (a_->stepFlag != 0) return false;
-    a_->stepFlag = 1;
-    return true;
-  }
-  void Close() {
-    if (!inside_) a_->stepFlag = 0;
-  }
-
- private:
-  Actor* a_;
-  bool inside_ = false;
-};
-
-// Every effect of an enemy motion belongs to the enemy and follows its body.
-void Spawn(const Actor* a, SpawnArgs s) {
-  s.owner = a->slot;
-  s.refFrame = a->bodyFrame;
-  SpawnEffect(s);
-}
-
-void ChargeFlash(const Actor* a) {
-  Spawn(a, {.kind = kEffectGather, .builder = 2, .partCount = 15, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
-            .y = 1.0f, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18});
-  Spawn(a, {.kind = kEffectFlash, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 1.0f, .param = 3.0f,
-            .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 11});
-}
-
 void BlueGather(const Actor* a, int parts) {
-  Spawn(a, {.kind = kEffectGather, .builder = 2, .partCount = parts, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
-            .y = 1.0f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 18});
+  SpawnFrom(a, {.kind = kEffectGather, .builder = 2, .partCount = parts, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
+                .y = 1.0f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 18});
 }
 
 // An ice crystal rising at (x, 0, z) with its burst and flash; it deals attack x 1, ice.
 void Ice(const Actor* a, float x, float z, float size, float param, float burstParam) {
-  Spawn(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size,
-            .param = param, .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
-            .damage = Power(a, 1.0f), .element = 3});
-  Spawn(a, {.kind = kEffectBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
-            .param = burstParam, .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
-  Spawn(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
-            .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+  SpawnFrom(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size,
+                .param = param, .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
+                .damage = Power(a, 1.0f), .element = 3});
+  SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
+                .param = burstParam, .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
+  SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
+                .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
 }
 
 void HolyBurst(const Actor* a) {
-  Spawn(a, {.kind = kEffectBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
-            .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 22});
+  SpawnFrom(a, {.kind = kEffectBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
+                .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 22});
 }
 
 void Bomb(const Actor* a, float x, float y, float z, float rate, float damage = 0.0f, int element = 0) {
-  Spawn(a, {.kind = kEffectArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
-            .x = x, .y = y, .z = z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
-            .element = element});
+  SpawnFrom(a, {.kind = kEffectArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
+                .x = x, .y = y, .z = z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
+                .element = element});
 }
 
 // The gather of a projectile motion on every tick of its range (it also sets stepFlag), then
@@ -178,12 +130,12 @@ struct FirstStrike {
   float rate;
   float add;
   float lunge;
-  Blow blow;
+  EnemyBlow blow;
   bool clearBefore;  // [83, 85) also re-arms
 };
 
 void RunFirstStrike(Actor* a, const FirstStrike& s) {
-  Begin(a, s.rate);
+  PoseAndAdvance(a, s.rate);
   AddIn(a, 83.0f, 87.0f, s.add);
   const float f = a->frameTime;
   if (In(f, 85.0f, 86.5f)) {
@@ -197,8 +149,8 @@ void RunFirstStrike(Actor* a, const FirstStrike& s) {
 
 // The second attack of several kinds: [93, 97] adds; from 95.5 in that block the body lunges
 // and the window [95.5, 96.5] strikes; (96.5, 97] re-arms.
-void RunLateThrust(Actor* a, float rate, float lunge, const Blow& blow) {
-  Begin(a, rate);
+void RunLateThrust(Actor* a, float rate, float lunge, const EnemyBlow& blow) {
+  PoseAndAdvance(a, rate);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, lunge);
@@ -212,8 +164,8 @@ void RunLateThrust(Actor* a, float rate, float lunge, const Blow& blow) {
 
 // The third attack of several kinds: [103, 107] adds, window [104.5, 106.5] with its lunge,
 // (106.5, 107] re-arms.
-void RunLowSweep(Actor* a, float rate, float add, const Blow& blow) {
-  Begin(a, rate);
+void RunLowSweep(Actor* a, float rate, float add, const EnemyBlow& blow) {
+  PoseAndAdvance(a, rate);
   AddIn(a, 103.0f, 107.0f, add);
   const float f = a->frameTime;
   if (In(f, 104.5f, 106.5f)) {
@@ -228,12 +180,12 @@ void RunLowSweep(Actor* a, float rate, float add, const Blow& blow) {
 // Grimoire's and Orpheus's three slashes: each range adds, lunges and strikes.
 void RunTripleSlash(Actor* a, float factor) {
   static constexpr auto kSlashes = FixedTable<Range, 3>({{104.0f, 105.7f}, {106.0f, 109.7f}, {110.0f, 111.7f}});
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   bool lunge = AddIn(a, kSlashes[0].lo, kSlashes[0].hi, 0.12f);
   lunge = AddIn(a, kSlashes[1].lo, kSlashes[1].hi, 0.15f) || lunge;
   lunge = AddIn(a, kSlashes[2].lo, kSlashes[2].hi, 0.12f) || lunge;
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (lunge) Lunge(a, 0.1f);
@@ -249,11 +201,11 @@ void RunTripleSlash(Actor* a, float factor) {
 // charge flash and longer lunge.
 void RunArviLunge(Actor* a, bool strong) {
   if (a->frameTime >= 90.0f) a->frameTime = 80.0f;
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 83.0f, 87.0f, 0.15f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) ChargeFlash(a);
+    if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
@@ -269,11 +221,11 @@ void RunArviLunge(Actor* a, bool strong) {
 // Arvi's first attack (on the frames of the second).
 void RunArviUpper(Actor* a, bool strong) {
   if (a->frameTime <= 90.0f) a->frameTime = 90.0f;
-  Begin(a, 0.08f);
+  PoseAndAdvance(a, 0.08f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.2f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) ChargeFlash(a);
+    if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
@@ -296,11 +248,11 @@ constexpr auto kArviSpins = FixedTable<Range, 7>({{103.0f, 103.5f},
 
 // Arvi's spin: seven windows in [103, 117].
 void RunArviSpin(Actor* a, bool strong) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 103.0f, 117.0f, 0.15f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) ChargeFlash(a);
+    if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
@@ -327,17 +279,17 @@ struct MissileShot {
 };
 
 void LaunchMissile(const Actor* a, const MissileShot& m) {
-  Spawn(a, {.kind = kEffectMissile, .builder = m.builder, .partCount = 20, .rate = m.rate, .size = m.size,
-            .param = m.param, .y = m.y, .z = -1.0f, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture,
-            .damage = m.damage, .element = m.element});
-  Spawn(a, {.kind = kEffectBurst, .builder = m.builder, .partCount = 40, .rate = 0.025f, .size = 6.0f,
-            .param = 4.0f, .y = m.y, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture});
+  SpawnFrom(a, {.kind = kEffectMissile, .builder = m.builder, .partCount = 20, .rate = m.rate, .size = m.size,
+                .param = m.param, .y = m.y, .z = -1.0f, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture,
+                .damage = m.damage, .element = m.element});
+  SpawnFrom(a, {.kind = kEffectBurst, .builder = m.builder, .partCount = 40, .rate = 0.025f, .size = 6.0f,
+                .param = 4.0f, .y = m.y, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture});
 }
 
 // Zombie's and Ghoul's spit: three gathers, a missile at [92.9, 93], then the lunge (and
 // Ghoul's blow) from 95.5 in [93, 97].
 void RunSpit(Actor* a, const MissileShot& shot, bool blow) {
-  Begin(a, 0.06f);
+  PoseAndAdvance(a, 0.06f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   if (GatherThenLaunch(a, {90.8f, 91.0f}, 15, {92.9f, 93.0f})) LaunchMissile(a, shot);
   const float f = a->frameTime;
@@ -353,7 +305,7 @@ void RunSpit(Actor* a, const MissileShot& shot, bool blow) {
 // The phantoms' third attack: two gathers, the spell at [105.8, 106], the blow in [104, 106.5].
 template <typename SpellFn>
 void RunPhantomCast(Actor* a, int gatherParts, SpellFn spell) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 103.0f, 107.0f, 0.1f);
   if (GatherThenLaunch(a, {100.8f, 101.0f}, gatherParts, {105.8f, 106.0f})) spell();
   const float f = a->frameTime;
@@ -367,11 +319,11 @@ void RunPhantomCast(Actor* a, int gatherParts, SpellFn spell) {
 
 // Grimoire's and Orpheus's fire missile: the flash at the start, the missile 3 frames on.
 void RunFireMissile(Actor* a, float start, float size) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, start + 3.0f, start + 7.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, start, start + 1.0f))) ChargeFlash(a);
+  if (once.Fire(In(f, start, start + 1.0f))) SpawnChargeFlash(a);
   if (once.Fire(In(f, start + 3.0f, start + 3.5f))) {
     LaunchMissile(a, {.builder = 3, .rate = 0.04f, .size = size, .param = 0.2f, .y = 1.5f, .r = 1.0f,
                       .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 20.0f, .element = 1});
@@ -419,16 +371,16 @@ bool EnemyMotionDullahan0(Actor* a) {
 }
 
 bool EnemyMotionDullahan1(Actor* a) {
-  Begin(a, 0.06f);
+  PoseAndAdvance(a, 0.06f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   if (GatherThenLaunch(a, {90.8f, 91.0f}, 15, {92.9f, 93.0f})) {
-    Spawn(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
-              .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
-              .damage = Power(a, 1.0f), .element = 2});
+    SpawnFrom(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
+                  .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
+                  .damage = Power(a, 1.0f), .element = 2});
     // The cloud's damage field is its drift speed.
-    Spawn(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
-              .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
-              .damage = 0.07f});
+    SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
+                  .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
+                  .damage = 0.07f});
   }
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, 0.05f);
@@ -441,7 +393,7 @@ bool EnemyMotionDullahan1(Actor* a) {
 }
 
 bool EnemyMotionDullahan2(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 103.0f, 107.0f, 0.12f);
   AddIn(a, 109.0f, 112.0f, 0.12f);
   const float f = a->frameTime;
@@ -458,7 +410,7 @@ bool EnemyMotionDullahan2(Actor* a) {
 }
 
 bool EnemyMotionDeath0(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   if (a->frameTime < 86.5f) AddIn(a, 83.0f, 87.0f, 0.1f);
   const float f = a->frameTime;
   if (In(f, 85.0f, 86.5f)) {
@@ -483,7 +435,7 @@ bool EnemyMotionDeath2(Actor* a) {
                                                         {111.0f, 112.0f},
                                                         {113.0f, 114.0f},
                                                         {115.0f, 116.0f}});
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 103.0f, 117.0f, 0.1f);
   const float f = a->frameTime;
   if (WindowOf(kSweeps, f) >= 0) {
@@ -523,7 +475,7 @@ bool EnemyMotionWendigo0(Actor* a) {
 }
 
 bool EnemyMotionWendigo1(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   const float f = a->frameTime;
   if (block) {
@@ -565,7 +517,7 @@ bool EnemyMotionMinotaur2(Actor* a) {
 
 bool EnemyMotionEvilBeast0(Actor* a) {
   static constexpr auto kClaws = FixedTable<Range, 2>({{83.5f, 84.5f}, {85.5f, 86.5f}});
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   // A window with an addition of its own is tested before it, and its blow after it.
   const int w = WindowOf(kClaws, a->frameTime);
   if (w >= 0) {
@@ -579,7 +531,7 @@ bool EnemyMotionEvilBeast0(Actor* a) {
 }
 
 bool EnemyMotionEvilBeast1(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.05f);
   const float f = a->frameTime;
   if (block) Lunge(a, 0.2f);
@@ -592,7 +544,7 @@ bool EnemyMotionEvilBeast1(Actor* a) {
 }
 
 bool EnemyMotionEvilBeast2(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 103.0f, 107.0f, 0.2f);
   const float f = a->frameTime;
   if (In(f, 105.0f, 107.0f)) {
@@ -635,10 +587,10 @@ bool EnemyMotionArvi22(Actor* a) {
 }
 
 bool EnemyMotionGrimoire0(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 83.0f, 87.0f, 0.15f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (In(f, 85.0f, 86.5f)) {
@@ -661,10 +613,10 @@ bool EnemyMotionGrimoire2(Actor* a) {
 }
 
 bool EnemyMotionGrimoire21(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) Lunge(a, 0.3f);
@@ -682,10 +634,10 @@ bool EnemyMotionGrimoire22(Actor* a) {
 }
 
 bool EnemyMotionOrpheus0(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   AddIn(a, 83.0f, 87.0f, 0.15f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (In(f, 85.0f, 86.5f)) {
@@ -708,10 +660,10 @@ bool EnemyMotionOrpheus2(Actor* a) {
 }
 
 bool EnemyMotionOrpheus22(Actor* a) {
-  Begin(a, 0.1f);
+  PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 103.0f, 107.0f, 0.1f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) Lunge(a, 0.3f);
@@ -724,9 +676,9 @@ bool EnemyMotionOrpheus22(Actor* a) {
 }
 
 bool EnemyMotionIgis0(Actor* a) {
-  Begin(a, 0.12f);
+  PoseAndAdvance(a, 0.12f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
   once.Close();
   // Each window is tested before its own addition, its blow after it.
   if (In(a->frameTime, 82.0f, 83.8f)) {
@@ -744,9 +696,9 @@ bool EnemyMotionIgis0(Actor* a) {
 }
 
 bool EnemyMotionIgis1(Actor* a) {
-  Begin(a, 0.08f);
+  PoseAndAdvance(a, 0.08f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 90.0f, 90.2f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 90.0f, 90.2f))) SpawnChargeFlash(a);
   once.Close();
   if (In(a->frameTime, 93.0f, 97.0f)) {
     a->frameTime += 0.1f;
@@ -759,11 +711,11 @@ bool EnemyMotionIgis1(Actor* a) {
 }
 
 bool EnemyMotionIgis2(Actor* a) {
-  Begin(a, 0.12f);
+  PoseAndAdvance(a, 0.12f);
   AddIn(a, 103.0f, 107.0f, 0.12f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 100.2f, 100.5f))) ChargeFlash(a);
+  if (once.Fire(In(f, 100.2f, 100.5f))) SpawnChargeFlash(a);
   if (once.Fire(In(f, 105.2f, 105.5f))) {
     Bomb(a, 3.0f, 1.0f, -3.5f, 0.03f);
     Bomb(a, -3.0f, 1.0f, -3.5f, 0.03f);
@@ -778,9 +730,9 @@ bool EnemyMotionIgis2(Actor* a) {
 }
 
 bool EnemyMotionRuin0(Actor* a) {
-  Begin(a, 0.15f);
+  PoseAndAdvance(a, 0.15f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
   once.Close();
   if (In(a->frameTime, 83.0f, 84.0f)) {
     a->frameTime += 0.15f;
@@ -806,7 +758,7 @@ bool EnemyMotionRuin1(Actor* a) {
       {{97.0f, 97.2f}, {97.0f, 99.0f}, {97.8f, 98.8f}, 1.2f, kHitLight},
       {{100.5f, 100.7f}, {100.5f, 103.0f}, {100.5f, 102.5f}, 1.5f, kHitKnockDown},
   });
-  Begin(a, 0.07f);
+  PoseAndAdvance(a, 0.07f);
   for (std::size_t i = 0; i < kCuts.size(); ++i) {
     const Cut& c = kCuts[i];
     if (In(a->frameTime, c.sound)) PlaySound(kSoundSwing);
@@ -836,11 +788,11 @@ bool EnemyMotionRuin2(Actor* a) {
                                                       {121.0f, 121.5f},
                                                       {123.0f, 123.5f}});
   if (a->frameTime < 110.0f) a->frameTime = 110.0f;
-  Begin(a, 0.075f);
+  PoseAndAdvance(a, 0.075f);
   if (WindowOf(kSwings, a->frameTime) >= 0) PlaySound(kSoundSwing);
   const bool block = AddIn(a, 113.0f, 123.5f, 0.125f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 110.0f, 111.0f))) ChargeFlash(a);
+  if (once.Fire(In(a->frameTime, 110.0f, 111.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) {
@@ -856,31 +808,31 @@ bool EnemyMotionRuin2(Actor* a) {
 
 bool EnemyMotionGeorubatos0(Actor* a) {
   static constexpr auto kPillars = FixedTable<Range, 3>({{85.0f, 85.5f}, {88.0f, 88.5f}, {89.0f, 89.5f}});
-  Begin(a, 0.12f);
+  PoseAndAdvance(a, 0.12f);
   AddIn(a, 83.0f, 87.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 80.0f, 81.0f))) ChargeFlash(a);
+  if (once.Fire(In(f, 80.0f, 81.0f))) SpawnChargeFlash(a);
   for (std::size_t i = 0; i < kPillars.size(); ++i) {
     if (!once.Fire(In(f, kPillars[i]))) continue;
     const float z = -2.0f * static_cast<float>(i + 1);
-    Spawn(a, {.kind = kEffectPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
-              .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 11, .damage = Power(a, 4.0f), .element = 1});
-    Spawn(a, {.kind = kEffectBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
-              .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 18});
-    Spawn(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
-              .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 10});
+    SpawnFrom(a, {.kind = kEffectPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
+                  .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 11, .damage = Power(a, 4.0f), .element = 1});
+    SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
+                  .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 18});
+    SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
+                  .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 10});
   }
   once.Close();
   return EndAt(a, 90.0f);
 }
 
 bool EnemyMotionGeorubatos1(Actor* a) {
-  Begin(a, 0.12f);
+  PoseAndAdvance(a, 0.12f);
   AddIn(a, 93.0f, 97.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 90.0f, 91.0f))) ChargeFlash(a);
+  if (once.Fire(In(f, 90.0f, 91.0f))) SpawnChargeFlash(a);
   // The first bomb of each volley deals 60, holy, whatever the attack.
   if (once.Fire(In(f, 95.0f, 95.5f))) {
     Bomb(a, 0.0f, 5.0f, -2.0f, 0.02f, 60.0f, 4);
@@ -907,11 +859,11 @@ bool EnemyMotionGeorubatos1(Actor* a) {
 }
 
 bool EnemyMotionGeorubatos2(Actor* a) {
-  Begin(a, 0.12f);
+  PoseAndAdvance(a, 0.12f);
   AddIn(a, 103.0f, 107.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 100.0f, 101.0f))) ChargeFlash(a);
+  if (once.Fire(In(f, 100.0f, 101.0f))) SpawnChargeFlash(a);
   if (once.Fire(In(f, 105.0f, 105.5f))) Ice(a, 0.0f, -2.5f, 3.0f, 2.0f, 4.5f);
   if (once.Fire(In(f, 108.0f, 108.5f))) {
     Ice(a, 2.0f, -2.0f, 2.5f, 2.0f, 4.5f);
