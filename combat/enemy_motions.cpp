@@ -9,7 +9,6 @@
 #include "combat/motion_rules.h"
 #include "engine/sound.h"
 #include "platform/fixed_table.h"
-#include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
 
 // Each handler runs, in order: the frame fixes of the few that play another motion's frames,
