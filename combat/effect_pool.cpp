@@ -106,7 +106,8 @@ void UpdateEffects() {
       ReleaseEffectSlot(i);
     } else if (i >= kPersistentEffectSlots && !OwnerActive(s.owner)) {
       ReleaseEffectSlot(i);
-    } else if (s.state >= 1 && s.state < kEffectFinished && s.kind >= 1 && s.kind <= kEffectKindCount) {
+    } else if (s.state >= 1 && s.state < kEffectFinished && s.kind >= 1 && s.kind <= kEffectKindCount &&
+               s.frame) {  // MENDED: a slot marked live without its frame has nothing to move
       gEffectKindUpdates[static_cast<size_t>(s.kind)](i);
     }
   }

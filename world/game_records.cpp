@@ -204,6 +204,7 @@ bool LoadGameResources() {
   if (!Step(LoadSkillMeshes(), "魔法の作成に失敗しました。")) return false;
   if (!Step(LoadItemMeshes(), "アイテムの作成に失敗しました。")) return false;
   SetupHudQuads();
+  if (!Step(CreateMapFrames(), "マップの作成に失敗しました。")) return false;
   for (plat::Frame*& f : gRoomItemFrames) {
     // The room item frames fail without a box and without a release.
     f = plat::Frame::Create(gWorldFrame);
@@ -304,6 +305,7 @@ void NameFrameTree(plat::Frame* frame) {
 }
 
 bool ResetNewGame() {
+  ResetRoomState();
   ResetRingMenu();
   Actor& p = gActors[0];
   p.maxHp = p.hp = 100;
@@ -381,14 +383,7 @@ void ReleaseGameResources() {
   ReleaseDetached(p.iconFrame);
   ReleaseAndClear(p.animationSet);
   ReleaseDetached(p.bodyFrame);
-  for (EffectSlot& s : gEffectSlots) {
-    if (!s.frame) continue;
-    for (int i = 0; s.parts && i < s.partCount; ++i) {
-      ReleaseAndClear(s.parts[i].material);
-      ReleaseDetached(s.parts[i].frame);
-    }
-    delete[] s.parts;  // effect parts are allocated as one array per slot
-    s.parts = nullptr;
-    ReleaseDetached(s.frame);
-  }
+  // MENDED: every slot goes as the pool releases one, its fields cleared with it, so no slot
+  // is left looking live without its frame.
+  for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);
 }

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "game/program.h"
+#include "harness/bmp_fixture.h"
 #include "engine/graphics.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -53,6 +54,14 @@ bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out) {
   out.pixels.resize(n);
   std::memcpy(out.pixels.data(), bytes.data() + sizeof wh, n * 2);
   return true;
+}
+
+std::string Bmp24(const BackBufferImage& image) {
+  return Bmp24(image.width, image.height, [&](int x, int y) {
+    const uint16_t p = image.At(x, y);
+    const auto widen = [](unsigned v, int bits) { return static_cast<uint8_t>((v << (8 - bits)) | (v >> (2 * bits - 8))); };
+    return Rgb{widen(p >> 11, 5), widen((p >> 5) & 0x3F, 6), widen(p & 0x1F, 5)};
+  });
 }
 
 namespace {

@@ -72,6 +72,8 @@ struct BackBufferImage {
 };
 // Decodes a saved back buffer; false when the bytes are not one.
 bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out);
+// A saved back buffer as a 24-bit BMP file, for looking at a frame a test kept.
+std::string Bmp24(const BackBufferImage& image);
 
 // A fresh empty folder for one test.
 std::string ScratchDir(const std::string& name);
