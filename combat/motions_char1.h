@@ -7,8 +7,9 @@
 #include "combat/actor.h"
 #include "combat/motions.h"
 
-// Hit flags, one per motion whose windows strike (a motion's windows share its flag); they
-// keep their value from one run of the motion to the next and are never reset.
+// Hit flags, one per motion whose windows strike (a motion's windows share its flag).
+// KEPT: never reset, not even at a new game; a motion cut short after its hit clears its flag
+// only where its own ranges say, so motion 1 rerun that way lands nothing.
 extern std::array<int32_t, kMotionCountChar1> gChar1HitFlags;
 // The rush's hit flags, one per phase 0-5.
 constexpr int kRushPhaseCount = 6;
