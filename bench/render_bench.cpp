@@ -167,7 +167,7 @@ void WriteCharacter(const std::string& dir) {
     for (int k = 0; k < 3; ++k) {
       float a = (k == 1 ? 0.6f : -0.6f) * ((i % 2) ? 1.0f : -1.0f);
       keyItems.push_back(I({static_cast<uint32_t>(1 + k * 20), 4}));
-      keyItems.push_back(F({std::cos(a / 2), std::sin(a / 2), 0, 0}));
+      keyItems.push_back(F({std::cos(a / 2), -std::sin(a / 2), 0, 0}));  // the inverse's quaternion
     }
     anims.push_back(O("Animation", "", {R(std::string("Frame_") + parts[i].name), O("AnimationKey", "", keyItems)}));
   }

@@ -1,7 +1,18 @@
 #include "combat/motions.h"
 
-// Entries stay empty until their motions exist; character 1's table is in motions_char1.cpp.
-std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0{};
+#include "combat/motions_char0.h"
+#include "platform/fixed_table.h"
+
+std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<MotionHandler, kMotionCountChar0>({
+    Char0Motion00,    Char0Motion01,    Char0Motion02,    Char0Motion03,    Char0Motion04,    Char0Motion05,
+    Char0Motion06,    Char0Motion07,    Char0Motion08,    Char0Motion09,    Char0Motion10,    Char0Motion11,
+    Char0Motion12,    Char0Motion13,    Char0Motion14,    Char0Motion15,    Char0Motion16,    Char0Motion17,
+    Char0Motion18,    Char0Motion19,    Char0Motion20,    Char0Motion21,    Char0Motion22,    Char0Motion23,
+    Char0Motion24,    Char0Motion25,    Char0Motion26,    Char0Motion27,    Char0Motion28,    Char0MotionEmpty,
+    Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty,
+    Char0Motion36,
+});
+// Character 1's table is in motions_char1.cpp; enemy entries stay empty until their motions exist.
 std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable{};
 static_assert(std::tuple_size_v<decltype(gMotionTableChar0)> == 37);
 static_assert(std::tuple_size_v<decltype(gMotionTableChar1)> == 33);

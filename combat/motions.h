@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "combat/actor.h"
+#include "combat/enemies.h"
 
 // Poses the fighter, advances its motion by one tick and ends the motion itself; returns true.
 using MotionHandler = bool (*)(Actor* actor);
 
 constexpr int kMotionCountChar0 = 37;
 constexpr int kMotionCountChar1 = 33;
-constexpr int kEnemyKindCount = 20;
 constexpr int kMotionsPerEnemyKind = 3;
 constexpr int kEnemyMotionCount = kEnemyKindCount * kMotionsPerEnemyKind;
 

@@ -1,11 +1,12 @@
 #include "engine/pictures.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "engine/graphics.h"
+#include "platform/file_io.h"
+#include "platform/le_bytes.h"
 #include "platform/message_box.h"
 
 std::array<int32_t, 3> gPixelMask{};
@@ -15,64 +16,35 @@ std::array<PictureSlot, kPictureSlotCount> gPictureSlots{};
 std::array<GamePicture, kGamePictureCount> gGamePictures{};
 
 namespace {
-constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
-constexpr int32_t kMaxBmpSide = 4096;
 // Far above any picture the game reads; a larger claim is a broken file.
 constexpr size_t kMaxHeaderBlock = 1u << 20;
 constexpr size_t kMaxPixelBlock = 64u << 20;
-
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t InfoSize(const std::vector<uint8_t>& h) { return h.size() >= 4 ? U32(h.data()) : 0; }
-int BitCount(const std::vector<uint8_t>& h) { return h.size() >= 16 ? U16(h.data() + 14) : 0; }
-
-size_t Stride(int32_t w, int bits) { return ((static_cast<size_t>(w) * bits + 31) / 32) * 4; }
-
-// The checks that keep the conversion inside the blocks read.
-bool LayoutOk(const BmpBlocks& b) {
-  const uint32_t info = InfoSize(b.header);
-  if (b.header.size() < kInfoHeaderSize || info < kInfoHeaderSize || info > b.header.size()) return false;
-  const int32_t w = BmpWidth(b.header), h = BmpHeight(b.header);
-  if (w <= 0 || h <= 0 || w > kMaxBmpSide || h > kMaxBmpSide) return false;
-  const int bits = BitCount(b.header);
-  if (bits == 8 || bits == 24) return Stride(w, bits) * static_cast<size_t>(h) <= b.pixels.size();
-  return true;  // other bit counts read no pixels
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
-int32_t BmpWidth(const std::vector<uint8_t>& header) {
-  return header.size() >= 8 ? static_cast<int32_t>(U32(header.data() + 4)) : 0;
-}
-int32_t BmpHeight(const std::vector<uint8_t>& header) {
-  return header.size() >= 12 ? static_cast<int32_t>(U32(header.data() + 8)) : 0;
-}
-
 bool ReadBmpFile(const char* path, BmpBlocks& out) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
-  if (!f) return false;
-  uint8_t fh[kFileHeaderSize];
-  if (std::fread(fh, 1, sizeof fh, f.get()) != sizeof fh) return false;
-  const uint32_t fileSize = U32(fh + 2), offBits = U32(fh + 10);
-  if (offBits < kFileHeaderSize + kInfoHeaderSize || fileSize <= offBits) return false;
-  const size_t headerSize = offBits - kFileHeaderSize, pixelSize = fileSize - offBits;
+  out = BmpBlocks{};
+  if (!path) return false;
+  // MENDED: blocks of the declared sizes (up to 64 MB) were made before the bytes were known.
+  // The file is read whole (a regular file, no more than the blocks may hold), then split as
+  // its header says; what the header declares is checked against what the file holds before
+  // anything of that size is kept.
+  std::vector<uint8_t> f;
+  if (plat::ReadWholeFile(path, &f, plat::kBmpFileHeaderSize + kMaxHeaderBlock + kMaxPixelBlock) != plat::FileResult::Ok)
+    return false;
+  if (f.size() < plat::kBmpFileHeaderSize) return false;
+  const uint32_t fileSize = plat::Le32(f.data() + 2), offBits = plat::Le32(f.data() + 10);
+  if (offBits < plat::kBmpFileHeaderSize + kInfoHeaderSize || fileSize <= offBits) return false;
+  const size_t headerSize = offBits - plat::kBmpFileHeaderSize, pixelSize = fileSize - offBits;
   if (headerSize > kMaxHeaderBlock || pixelSize > kMaxPixelBlock) return false;
-  out.header.assign(headerSize, 0);
-  out.pixels.assign(pixelSize, 0);
-  if (std::fread(out.header.data(), 1, headerSize, f.get()) != headerSize) return false;
-  if (std::fread(out.pixels.data(), 1, pixelSize, f.get()) != pixelSize) return false;
-  return LayoutOk(out);
+  if (fileSize > f.size()) return false;  // a short read
+  return plat::DecodeBmp(f.data() + plat::kBmpFileHeaderSize, headerSize, f.data() + offBits, pixelSize, &out.image);
 }
 
 int LoadBmpToSurface(const char* path, plat::Surface** out, int colorKey, int videoMemory) {
   BmpBlocks bmp;
   if (!ReadBmpFile(path, bmp)) return 0;
-  const int32_t w = BmpWidth(bmp.header), h = BmpHeight(bmp.header);
+  const int32_t w = bmp.image.width, h = bmp.image.height;
   const bool video = videoMemory && GetFreeVideoMemory() > static_cast<uint32_t>(w) * h * 2 + 10000;
   *out = CreateOffscreenSurface(w, h, video ? 1 : 0);
   if (!*out) {
@@ -103,35 +75,20 @@ plat::Surface* CreateOffscreenSurface(int width, int height, int videoMemory) {
 }
 
 int ConvertBmpToSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey) {
-  if (!surface || !*surface || !LayoutOk(bmp)) return 0;
+  if (!surface || !*surface) return 0;
   plat::Surface* s = *surface;
-  const int32_t w = BmpWidth(bmp.header), h = BmpHeight(bmp.header);
+  const plat::BmpImage& img = bmp.image;
+  const int32_t w = img.width, h = img.height;
+  if (w <= 0 || h <= 0 || img.rgb.size() != static_cast<size_t>(w) * h * 3) return 0;
   if (s->Width() < w || s->Height() < h || s->BytesPerPixel() != 2) return 0;
-  const int bits = BitCount(bmp.header);
+  // The picture comes top row first; other bit counts leave it black.
   std::vector<uint16_t> buf(static_cast<size_t>(w) * h, 0);
-
-  auto pack = [](int r, int g, int b) {
-    const int v[3] = {r, g, b};
-    int32_t px = 0;
-    for (int c = 0; c < 3; ++c) px += (v[c] >> (8 - gPixelBits[c])) << gPixelShift[c];
-    return static_cast<uint16_t>(px);
-  };
-  if (bits == 8) {
-    const uint32_t info = InfoSize(bmp.header);
-    const size_t entries = std::min<size_t>((bmp.header.size() - info) / 4, 256);
-    const uint8_t* pal = bmp.header.data() + info;
-    std::array<uint16_t, 256> lut{};  // indexes beyond the palette read black
-    for (size_t i = 0; i < entries; ++i) lut[i] = pack(pal[i * 4 + 2], pal[i * 4 + 1], pal[i * 4]);
-    const size_t stride = Stride(w, 8);
-    for (int32_t y = 0; y < h; ++y) {
-      const uint8_t* row = bmp.pixels.data() + stride * y;
-      for (int32_t x = 0; x < w; ++x) buf[static_cast<size_t>(y) * w + x] = lut[row[x]];
-    }
-  } else if (bits == 24) {
-    const size_t stride = Stride(w, 24);
-    for (int32_t y = 0; y < h; ++y) {
-      const uint8_t* row = bmp.pixels.data() + stride * y;
-      for (int32_t x = 0; x < w; ++x) buf[static_cast<size_t>(y) * w + x] = pack(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+  if (img.hasPixels) {
+    for (size_t i = 0; i < buf.size(); ++i) {
+      const uint8_t* c = img.rgb.data() + i * 3;
+      int32_t px = 0;
+      for (int k = 0; k < 3; ++k) px += (c[k] >> (8 - gPixelBits[k])) << gPixelShift[k];
+      buf[i] = static_cast<uint16_t>(px);
     }
   }
 
@@ -139,7 +96,7 @@ int ConvertBmpToSurface(plat::Surface** surface, const BmpBlocks& bmp, int color
   int32_t pitch = 0;
   if (!s->Lock(&p, &pitch)) return 0;
   for (int32_t y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(p) + static_cast<size_t>(y) * pitch, buf.data() + static_cast<size_t>(h - 1 - y) * w,
+    std::memcpy(static_cast<uint8_t*>(p) + static_cast<size_t>(y) * pitch, buf.data() + static_cast<size_t>(y) * w,
                 static_cast<size_t>(w) * 2);
   s->Unlock();
 

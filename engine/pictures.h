@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bmp.h"
 #include "platform/surface.h"
 
 // Channel index 0 red, 1 green, 2 blue.
@@ -32,23 +33,18 @@ struct GamePicture {
 constexpr size_t kGamePictureCount = 5;
 extern std::array<GamePicture, kGamePictureCount> gGamePictures;
 
-// The parts of a BMP file as read: the header block (from the info header up to the pixels)
-// and the pixel block.
+// A BMP file as read: its header and pixel blocks decoded (top row first).
 struct BmpBlocks {
-  std::vector<uint8_t> header;  // bfOffBits - 14 bytes
-  std::vector<uint8_t> pixels;  // bfSize - bfOffBits bytes
+  plat::BmpImage image;
 };
-// Reads path into blocks; false when the file is missing, short or its layout is unusable
-// (sizes out of range, pixel rows beyond the pixel block).
+// Reads path into blocks; false when the file is missing, short or cannot be decoded
+// (sizes out of range, pixel rows beyond the pixel block, a broken run-length stream).
 bool ReadBmpFile(const char* path, BmpBlocks& out);
-// Width and height from a header block.
-int32_t BmpWidth(const std::vector<uint8_t>& header);
-int32_t BmpHeight(const std::vector<uint8_t>& header);
 
 // Loads a BMP file into a new off-screen surface in *out; 1 or 0.
 int LoadBmpToSurface(const char* path, plat::Surface** out, int colorKey, int videoMemory);
 plat::Surface* CreateOffscreenSurface(int width, int height, int videoMemory);
-// Converts the blocks into the surface's pixels (flipped to top-down) and, with colorKey,
+// Converts the picture into the surface's pixels and, with colorKey,
 // sets the top-left pixel as source colour key. 1 or 0.
 int ConvertBmpToSurface(plat::Surface** surface, const BmpBlocks& bmp, int colorKey);
 // ConvertBmpToSurface for a surface just made: on failure the surface is released, *surface

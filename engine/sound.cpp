@@ -117,7 +117,20 @@ bool LoadWave(const char* path, plat::SoundBuffer** out) {
   return true;
 }
 
+namespace {
+bool gRecordingSounds = false;
+std::vector<int> gPlayedSounds;
+}  // namespace
+
+void RecordPlayedSounds(bool on) {
+  gRecordingSounds = on;
+  gPlayedSounds.clear();
+}
+
+const std::vector<int>& PlayedSounds() { return gPlayedSounds; }
+
 void PlaySound(int id) {
+  if (gRecordingSounds) gPlayedSounds.push_back(id);
   if (gOptions.sound != 1 || id < 0 || id >= kWaveSlots || !gWaveBuffers[id]) return;
   plat::SoundBuffer* buffer = gWaveBuffers[id];
   // One batch: the mixer sees stop, rewind and play together, never a stale fragment.

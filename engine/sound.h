@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 class SoundDevice;
@@ -43,4 +44,8 @@ bool InitDirectSound(bool window);
 bool LoadWaves();
 bool LoadWave(const char* path, plat::SoundBuffer** out);
 void PlaySound(int id);
+// For tests: while recording is on, every PlaySound call keeps its id, in call order (also
+// when the sound option leaves it silent). Each call starts a fresh record.
+void RecordPlayedSounds(bool on);
+const std::vector<int>& PlayedSounds();
 void ReleaseSounds();

@@ -39,7 +39,7 @@ plat::Surface* CreateTextureSurface(int width, int height) {
 bool LoadBmpToTextureSurface(const char* path, plat::Surface** out, int colorKey) {
   BmpBlocks bmp;
   if (!ReadBmpFile(path, bmp)) return false;
-  *out = CreateTextureSurface(BmpWidth(bmp.header), BmpHeight(bmp.header));
+  *out = CreateTextureSurface(bmp.image.width, bmp.image.height);
   if (!*out) {
     plat::MessageBox("テクスチャサーフェイスの作成に失敗しました。", "警告", plat::kBoxTopmost);
     return false;

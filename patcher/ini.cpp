@@ -26,8 +26,11 @@ bool CINI::SplitList(const char* buf, size_t n, size_t size, std::vector<std::st
 
 bool CINI::Read() {
   if (sectionListSize < 3 || keyListSize < 3 || valueSize < 2) return false;
+  // MENDED: the file was read and parsed again for every list and value (minutes for 120 KB).
+  // The file is parsed once; every list and value below is asked of that one reading.
+  const ProfileFile profile(fileName);
   std::vector<char> names(static_cast<size_t>(sectionListSize), '\0');
-  size_t n = ProfileSectionNames(names.data(), names.size(), fileName);
+  size_t n = profile.SectionNames(names.data(), names.size());
   std::vector<std::string> sectionNames;
   if (!SplitList(names.data(), n, names.size(), sectionNames)) return false;
   for (const std::string& section : sectionNames) {
@@ -35,12 +38,12 @@ bool CINI::Read() {
     // KEPT: fixed line numbers in the log, as users have always reported them.
     if (!inserted.second) throw my_error("エラーを詳細を添えて製作者へご一報を・・・", __FILE__, 47);
     std::vector<char> keyBuf(static_cast<size_t>(keyListSize), '\0');
-    n = ProfileString(section, nullptr, "failed", keyBuf.data(), keyBuf.size(), fileName);
+    n = profile.String(section, nullptr, "failed", keyBuf.data(), keyBuf.size());
     std::vector<std::string> keys;
     if (!SplitList(keyBuf.data(), n, keyBuf.size(), keys)) return false;
     for (const std::string& key : keys) {
       std::vector<char> value(static_cast<size_t>(valueSize), '\0');
-      n = ProfileString(section, key.c_str(), "failed", value.data(), value.size(), fileName);
+      n = profile.String(section, key.c_str(), "failed", value.data(), value.size());
       if (n + 1 == value.size()) return false;
       if (!inserted.first->second.emplace(key, std::string(value.data(), n)).second)
         throw my_error("エラーを詳細を添えて製作者へご一報を・・・", __FILE__, 96);

@@ -8,14 +8,8 @@
 namespace patcher {
 namespace {
 
-struct Entry {
-  std::string key;
-  std::string value;
-};
-struct Section {
-  std::string name;
-  std::vector<Entry> entries;
-};
+using Entry = ProfileFile::Entry;
+using Section = ProfileFile::Section;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -28,11 +22,9 @@ std::string Trim(const std::string& s) {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
+std::string Lowered(std::string s) {
+  for (char& c : s) c = Lower(c);
+  return s;
 }
 
 bool Parse(const std::string& file, std::vector<Section>& out) {
@@ -54,7 +46,7 @@ bool Parse(const std::string& file, std::vector<Section>& out) {
     if (line[0] == '[') {
       size_t close = line.find(']');
       std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-      out.push_back(Section{Trim(name), {}});
+      out.push_back(Section{Trim(name), {}, {}});
       continue;
     }
     if (out.empty()) continue;  // lines before the first section belong to none
@@ -120,34 +112,46 @@ size_t CopyValue(const std::string& value, char* buf, size_t size) {
 
 }  // namespace
 
-size_t ProfileSectionNames(char* buf, size_t size, const std::string& file) {
-  std::vector<Section> sections;
+ProfileFile::ProfileFile(const std::string& file) {
+  if (!Parse(file, sections_)) sections_.clear();
+  // Names are compared without regard to ASCII case; the first of equal names answers.
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    firstSection_.emplace(Lowered(sections_[i].name), i);
+    Section& sec = sections_[i];
+    for (size_t k = 0; k < sec.entries.size(); ++k) sec.firstKey.emplace(Lowered(sec.entries[k].key), k);
+  }
+}
+
+size_t ProfileFile::SectionNames(char* buf, size_t size) const {
   std::vector<std::string> names;
-  if (Parse(file, sections))
-    for (const Section& s : sections) names.push_back(s.name);
+  for (const Section& s : sections_) names.push_back(s.name);
   return CopyList(names, buf, size);
 }
 
-size_t ProfileString(const std::string& section, const char* key, const std::string& def,
-                     char* buf, size_t size, const std::string& file) {
-  std::vector<Section> sections;
-  Parse(file, sections);
-  const Section* found = nullptr;
-  for (const Section& s : sections)
-    if (SameName(s.name, section)) {
-      found = &s;
-      break;
-    }
+size_t ProfileFile::String(const std::string& section, const char* key, const std::string& def, char* buf,
+                           size_t size) const {
+  auto s = firstSection_.find(Lowered(section));
+  const Section* found = s == firstSection_.end() ? nullptr : &sections_[s->second];
   if (key == nullptr) {
     if (!found) return CopyValue(def, buf, size);
     std::vector<std::string> keys;
     for (const Entry& e : found->entries) keys.push_back(e.key);
     return CopyList(keys, buf, size);
   }
-  if (found)
-    for (const Entry& e : found->entries)
-      if (SameName(e.key, key)) return CopyValue(e.value, buf, size);
+  if (found) {
+    auto k = found->firstKey.find(Lowered(key));
+    if (k != found->firstKey.end()) return CopyValue(found->entries[k->second].value, buf, size);
+  }
   return CopyValue(def, buf, size);
+}
+
+size_t ProfileSectionNames(char* buf, size_t size, const std::string& file) {
+  return ProfileFile(file).SectionNames(buf, size);
+}
+
+size_t ProfileString(const std::string& section, const char* key, const std::string& def, char* buf, size_t size,
+                     const std::string& file) {
+  return ProfileFile(file).String(section, key, def, buf, size);
 }
 
 }  // namespace patcher

@@ -3,9 +3,33 @@
 // text for anything missing, and names compared without regard to ASCII case.
 #pragma once
 #include <cstddef>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace patcher {
+
+// One INI file read and parsed once; answers every question the way the functions below do.
+class ProfileFile {
+ public:
+  explicit ProfileFile(const std::string& file);  // a missing file reads as one without sections
+  size_t SectionNames(char* buf, size_t size) const;
+  size_t String(const std::string& section, const char* key, const std::string& def, char* buf, size_t size) const;
+
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+    std::map<std::string, size_t> firstKey;  // lower-cased key -> its first entry
+  };
+
+ private:
+  std::vector<Section> sections_;
+  std::map<std::string, size_t> firstSection_;  // lower-cased name -> its first section
+};
 
 // Every section header of the file, in file order, duplicates included. Returns the bytes
 // copied without the final NUL, size - 2 when the list did not fit, 0 for a missing file.

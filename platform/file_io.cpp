@@ -23,16 +23,39 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 }  // namespace
 
-FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+int OpenDataFile(const std::string& path, uint64_t* size) {
+  // Non-blocking so that a pipe's open does not wait for a writer; regular files ignore it.
+  int fd = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
   out->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  uint64_t size = 0;
+  int fd = OpenDataFile(path, &size);
   if (fd < 0) return FileResult::OpenFailed;
+  // MENDED: any file (a device such as /dev/zero, or one of any size) was read without bound.
+  if (size > maxBytes) {
+    close(fd);
+    return FileResult::IoFailed;
+  }
+  out->reserve(static_cast<size_t>(size));
   uint8_t chunk[65536];
   for (;;) {
     ssize_t n = read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    // A file that grows while it is read is still held to the ceiling.
+    if (n < 0 || out->size() + static_cast<size_t>(n) > maxBytes) {
       close(fd);
+      out->clear();
       return FileResult::IoFailed;
     }
     if (n == 0) break;
@@ -42,8 +65,9 @@ FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
   return FileResult::Ok;
 }
 
-FileResult ReadCreating(const std::string& path, void* buf, size_t size, size_t* got) {
+FileResult ReadCreating(const std::string& name, void* buf, size_t size, size_t* got) {
   *got = 0;
+  const std::string path = ResolvePath(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return FileResult::OpenFailed;
@@ -62,7 +86,8 @@ FileResult ReadCreating(const std::string& path, void* buf, size_t size, size_t*
   return FileResult::Ok;
 }
 
-FileResult WriteAtStart(const std::string& path, const void* data, size_t size) {
+FileResult WriteAtStart(const std::string& name, const void* data, size_t size) {
+  const std::string path = ResolvePath(name);
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return FileResult::OpenFailed;
   bool ok = WriteAll(fd, data, size);
@@ -70,7 +95,8 @@ FileResult WriteAtStart(const std::string& path, const void* data, size_t size) 
   return ok ? FileResult::Ok : FileResult::IoFailed;
 }
 
-FileResult ReplaceFile(const std::string& path, const void* data, size_t size) {
+FileResult ReplaceFile(const std::string& name, const void* data, size_t size) {
+  const std::string path = ResolvePath(name);
   int target = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (target < 0) return FileResult::OpenFailed;
   struct stat st {};

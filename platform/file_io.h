@@ -9,12 +9,27 @@ namespace plat {
 
 enum class FileResult { Ok, OpenFailed, IoFailed };
 
+// Data files larger than this are refused by the readers (far above any real one).
+constexpr size_t kMaxDataFileBytes = size_t{64} << 20;
+
+// The file a data path names. The exact name when it exists; else backslashes become
+// slashes and each component is matched without regard to ASCII letter case (the first
+// match in byte order wins; folder listings are cached and re-read when a folder changes).
+// Components without a match are kept as given, so a new file gets the caller's name.
+// Every read and write of the functions below goes through it.
+std::string ResolvePath(const std::string& path);
+
+// Opens an existing regular file of a data path for reading: the descriptor and its size,
+// or -1 (missing, a folder, a device or a pipe).
+int OpenDataFile(const std::string& path, uint64_t* size);
+
 // Opens path for reading, creating it empty when missing, and reads up to size bytes into buf.
 // *got receives the number of bytes read.
 FileResult ReadCreating(const std::string& path, void* buf, size_t size, size_t* got);
 
-// Reads the whole of path into *out (emptied first).
-FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
+// Reads the whole of a regular file into *out (emptied first); OpenFailed when it is missing
+// or not a regular file, IoFailed when it cannot be read or holds more than maxBytes.
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes = kMaxDataFileBytes);
 
 // Opens path for writing (creating it when missing) and writes the bytes at its start,
 // keeping whatever lies beyond them.

@@ -140,6 +140,11 @@ inline Mat4 QuatToMatrix(Quat q) {
   return r;
 }
 
+// The rotation of a model file's rotation key: model files store the quaternion of the
+// rotation's inverse, so a frame's first key reproduces its frame matrix (the transpose of
+// QuatToMatrix).
+inline Mat4 KeyQuatToMatrix(Quat q) { return QuatToMatrix({q.w, -q.x, -q.y, -q.z}); }
+
 inline Quat Slerp(Quat a, Quat b, float t) {
   float d = a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
   if (d < 0) {

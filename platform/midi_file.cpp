@@ -55,29 +55,55 @@ int DataBytes(uint8_t status) {
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-bool ParseTrack(const uint8_t* p, size_t n, MidiFile* out, uint64_t* trackEnd, std::string* error) {
+// Bytes of data after a system status byte inside a track (meta and system-exclusive
+// events are read on their own).
+int SystemDataBytes(uint8_t status) {
+  switch (status) {
+    case 0xF1:
+    case 0xF3:
+      return 1;
+    case 0xF2:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// Reads one track into out. `cut`: the chunk was cut at the end of the file, so an event cut
+// short by the end ends the track instead of failing it.
+bool ParseTrack(const uint8_t* p, size_t n, bool cut, MidiFile* out, uint64_t* trackEnd, std::string* error) {
   TrackReader r(p, n);
-  uint64_t tick = 0;
+  uint64_t tick = 0, lastTick = 0;
   uint8_t running = 0;
+  auto fail = [&](const char* why) {
+    if (cut && r.AtEnd()) {
+      *trackEnd = lastTick;
+      return true;
+    }
+    *error = why;
+    return false;
+  };
   while (!r.AtEnd()) {
     uint32_t delta;
-    if (!r.Number(&delta)) return *error = "bad delta time", false;
+    if (!r.Number(&delta)) return fail("bad delta time");
     tick += delta;
     if (tick > kMaxTick) return *error = "track too long", false;
     uint8_t status;
-    if (!r.Peek(&status)) return *error = "event missing", false;
+    if (!r.Peek(&status)) return fail("event missing");
     if (status & 0x80) {
       r.Byte(&status);
     } else {
       if (!running) return *error = "data byte without status", false;
       status = running;
     }
+    // MENDED: running status was dropped at meta and system-exclusive events and system bytes
+    // failed the file, so files that players play did not load.
+    // Running status goes on across meta, system-exclusive and system events, as players allow.
     if (status == 0xFF) {
-      running = 0;
       uint8_t type;
       uint32_t len;
       const uint8_t* data;
-      if (!r.Byte(&type) || !r.Number(&len) || !r.Skip(len, &data)) return *error = "bad meta event", false;
+      if (!r.Byte(&type) || !r.Number(&len) || !r.Skip(len, &data)) return fail("bad meta event");
       if (type == 0x2F) {  // End-of-Track: the rest of the chunk is ignored
         *trackEnd = tick;
         return true;
@@ -89,30 +115,43 @@ bool ParseTrack(const uint8_t* p, size_t n, MidiFile* out, uint64_t* trackEnd, s
         if (data[0] > 0 && data[1] <= 6) out->signatures.push_back({tick, data[0], data[1]});
       }
     } else if (status == 0xF0 || status == 0xF7) {
-      running = 0;
       uint32_t len;
-      if (!r.Number(&len) || !r.Skip(len)) return *error = "bad system exclusive event", false;
+      if (!r.Number(&len) || !r.Skip(len)) return fail("bad system exclusive event");
     } else if (status >= 0xF1) {
-      return *error = "unexpected system message", false;
+      // A system message carries no channel data: skipped with its data bytes.
+      if (!r.Skip(static_cast<uint32_t>(SystemDataBytes(status)))) return fail("system message cut short");
     } else {
       running = status;
       MidiEvent e;
       e.tick = tick;
       e.status = status;
-      if (!r.Byte(&e.data1)) return *error = "event cut short", false;
-      if (DataBytes(status) == 2 && !r.Byte(&e.data2)) return *error = "event cut short", false;
+      if (!r.Byte(&e.data1)) return fail("event cut short");
+      if (DataBytes(status) == 2 && !r.Byte(&e.data2)) return fail("event cut short");
       e.data1 &= 0x7F;
       e.data2 &= 0x7F;
       out->events.push_back(e);
     }
+    lastTick = tick;
   }
   *trackEnd = tick;  // no End-of-Track: the track ends with its last event
   return true;
 }
 
+uint64_t BarTicks(const MidiTimeSignature& s, uint16_t ticksPerQuarter) {
+  return (static_cast<uint64_t>(s.numerator) * ticksPerQuarter * 4) >> s.denominatorPower;
+}
+
 }  // namespace
 
 double MidiFile::TickToMicros(uint64_t tick) const {
+  if (!tempoMicros.empty() && tempoMicros.size() == tempos.size()) {
+    // The last tempo that starts before tick (the first starts at 0).
+    auto it = std::lower_bound(tempos.begin(), tempos.end(), tick,
+                               [](const MidiTempo& t, uint64_t k) { return t.tick < k; });
+    if (it == tempos.begin()) return static_cast<double>(tick) * kDefaultTempo / ticksPerQuarter;
+    const size_t i = static_cast<size_t>(it - tempos.begin()) - 1;
+    return tempoMicros[i] + static_cast<double>(tick - tempos[i].tick) * tempos[i].microsPerQuarter / ticksPerQuarter;
+  }
   double us = 0;
   uint64_t at = 0;
   uint32_t tempo = kDefaultTempo;
@@ -125,17 +164,47 @@ double MidiFile::TickToMicros(uint64_t tick) const {
   return us + static_cast<double>(tick - at) * tempo / ticksPerQuarter;
 }
 
-std::vector<double> MidiFile::BarLineMicros() const {
-  std::vector<double> bars;
-  for (size_t i = 0; i < signatures.size(); ++i) {
-    const MidiTimeSignature& s = signatures[i];
-    const uint64_t until = i + 1 < signatures.size() ? signatures[i + 1].tick : endTick;
-    const uint64_t bar = (static_cast<uint64_t>(s.numerator) * ticksPerQuarter * 4) >> s.denominatorPower;
-    if (bar == 0) continue;
-    for (uint64_t t = s.tick; t < until && t < endTick; t += bar) bars.push_back(TickToMicros(t));
+uint64_t MidiFile::MicrosToTick(double micros) const {
+  if (!(micros > 0) || ticksPerQuarter == 0) return 0;
+  size_t i = 0;
+  if (!tempoMicros.empty() && tempoMicros.size() == tempos.size())
+    i = static_cast<size_t>(std::upper_bound(tempoMicros.begin(), tempoMicros.end(), micros) - tempoMicros.begin());
+  if (i == 0) return static_cast<uint64_t>(std::min(micros * ticksPerQuarter / kDefaultTempo, static_cast<double>(kMaxTick)));
+  const MidiTempo& t = tempos[i - 1];
+  const double more = (micros - tempoMicros[i - 1]) * ticksPerQuarter / t.microsPerQuarter;
+  return t.tick + static_cast<uint64_t>(std::min(more, static_cast<double>(kMaxTick)));
+}
+
+// MENDED: bar lines were listed for the whole declared length (gigabytes for a tiny file).
+uint64_t MidiFile::BarAtOrBefore(uint64_t tick) const {
+  // The signature in force at tick, then back through earlier ones while they hold no bar.
+  auto it = std::upper_bound(signatures.begin(), signatures.end(), tick,
+                             [](uint64_t k, const MidiTimeSignature& s) { return k < s.tick; });
+  while (it != signatures.begin()) {
+    const MidiTimeSignature& s = *--it;
+    const uint64_t bar = BarTicks(s, ticksPerQuarter);
+    if (bar > 0) return s.tick + (tick - s.tick) / bar * bar;
+    if (s.tick == 0) break;
+    tick = s.tick - 1;
   }
-  if (bars.empty() || bars.front() > 0) bars.insert(bars.begin(), 0.0);
-  return bars;
+  return 0;
+}
+
+uint64_t MidiFile::BarAfter(uint64_t barTick) const {
+  auto it = std::upper_bound(signatures.begin(), signatures.end(), barTick,
+                             [](uint64_t k, const MidiTimeSignature& s) { return k < s.tick; });
+  uint64_t next = endTick;
+  if (it != signatures.begin()) {
+    const uint64_t bar = BarTicks(*(it - 1), ticksPerQuarter);
+    if (bar > 0) next = barTick + bar;
+  }
+  // A later signature starts a bar of its own, unless its bars have no length.
+  for (; it != signatures.end() && it->tick < next; ++it)
+    if (BarTicks(*it, ticksPerQuarter) > 0) {
+      next = it->tick;
+      break;
+    }
+  return std::min(next, endTick);
 }
 
 bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string* error) {
@@ -156,14 +225,17 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
     const uint32_t id = Be32(bytes + pos);
     const uint32_t len = Be32(bytes + pos + 4);
     pos += 8;
-    if (len > size - pos) return *error = "chunk runs past the end of the file", false;
+    // MENDED: such a chunk failed the whole file.
+    // A chunk that runs past the end of the file is cut there.
+    const bool cut = len > size - pos;
+    const size_t have = cut ? size - pos : len;
     if (id == 0x4D54726B) {  // "MTrk"
       uint64_t end = 0;
-      if (!ParseTrack(bytes + pos, len, out, &end, error)) return false;
+      if (!ParseTrack(bytes + pos, have, cut, out, &end, error)) return false;
       out->endTick = std::max(out->endTick, end);
       ++parsed;
     }
-    pos += len;  // other chunk types are skipped
+    pos += have;  // other chunk types are skipped
   }
   if (parsed == 0) return *error = "no track", false;
 
@@ -184,9 +256,14 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
   };
   lastAtTick(out->tempos);
   lastAtTick(out->signatures);
+  // MENDED: every event walked the whole tempo map (minutes for a file with many changes).
+  // One pass over the tempo map for the start of every tempo, then each time by search.
+  out->tempoMicros.resize(out->tempos.size());
+  for (size_t i = 1; i < out->tempos.size(); ++i)
+    out->tempoMicros[i] = out->tempoMicros[i - 1] + static_cast<double>(out->tempos[i].tick - out->tempos[i - 1].tick) *
+                                                        out->tempos[i - 1].microsPerQuarter / out->ticksPerQuarter;
   for (MidiEvent& e : out->events) e.micros = out->TickToMicros(e.tick);
   out->endMicros = out->TickToMicros(out->endTick);
-  out->bars = out->BarLineMicros();
   return true;
 }
 

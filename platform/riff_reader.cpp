@@ -1,5 +1,8 @@
 #include "platform/riff_reader.h"
 
+#include <unistd.h>
+
+#include "platform/file_io.h"
 #include "platform/le_bytes.h"
 
 namespace plat {
@@ -11,18 +14,19 @@ uint64_t PaddedEnd(const RiffChunk& c) { return c.dataOffset + c.size + (c.size 
 
 bool RiffReader::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return false;
-  if (std::fseek(file_, 0, SEEK_END) != 0) {
-    Close();
+  uint64_t size = 0;
+  const int fd = OpenDataFile(path, &size);
+  if (fd < 0) return false;
+  if (size > kMaxDataFileBytes) {
+    close(fd);
     return false;
   }
-  const long end = std::ftell(file_);
-  if (end < 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
-    Close();
+  file_ = fdopen(fd, "rb");
+  if (!file_) {
+    close(fd);
     return false;
   }
-  size_ = static_cast<uint64_t>(end);
+  size_ = size;
   pos_ = 0;
   return true;
 }

@@ -26,6 +26,7 @@ class RiffReader {
   RiffReader(const RiffReader&) = delete;
   RiffReader& operator=(const RiffReader&) = delete;
 
+  // An existing regular data file of at most kMaxDataFileBytes (platform/file_io.h).
   bool Open(const std::string& path);
   void Close();
   // Finds a "RIFF" chunk of the form type from the current position on; leaves the

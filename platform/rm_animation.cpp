@@ -71,7 +71,8 @@ bool AnimationSet::SetTime(float t) {
         Locate(a.rotation, t, &k, &f);
         Quat q = a.rotation[k].value;
         if (f != 0 && k + 1 < a.rotation.size()) q = Slerp(q, a.rotation[k + 1].value, f);
-        r = QuatToMatrix(q);
+        // MENDED: keys were turned the other way (the transpose), inverting every real model's pose.
+        r = KeyQuatToMatrix(q);
       } else {
         for (int i = 0; i < 3; ++i) {
           Vec3 row;

@@ -28,7 +28,7 @@ Mat4 ToMat4(const XMatrix& x) {
 }
 
 uint32_t ToArgb(const XColorRGBA& c) {
-  auto b = [](float v) { return static_cast<uint32_t>((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255.0f + 0.5f); };
+  auto b = [](float v) { return static_cast<uint32_t>((!(v > 0) ? 0 : (v > 1 ? 1 : v)) * 255.0f + 0.5f); };
   return (b(c.a) << 24) | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
 }
 

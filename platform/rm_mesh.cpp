@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/le_bytes.h"
+#include "platform/bmp.h"
 #include "platform/file_io.h"
 
 namespace plat {
@@ -87,36 +87,11 @@ Texture* Texture::LoadBmp(const std::string& path) {
   }
   std::vector<uint8_t> f;
   if (ReadWholeFile(path, &f) != FileResult::Ok) return nullptr;
-  if (f.size() < 54 || f[0] != 'B' || f[1] != 'M') return nullptr;
-  uint32_t off = Le32(&f[10]);
-  int32_t w = static_cast<int32_t>(Le32(&f[18])), h = static_cast<int32_t>(Le32(&f[22]));
-  int bits = Le16(&f[28]);
-  uint32_t compression = Le32(&f[30]);
-  if (compression != 0 || (bits != 8 && bits != 24) || w <= 0 || h == 0 || w > 4096 || h > 4096 || h < -4096)
-    return nullptr;
-  bool bottomUp = h > 0;
-  int ah = bottomUp ? h : -h;
-  size_t stride = ((static_cast<size_t>(w) * bits / 8) + 3) & ~size_t(3);
-  if (off < 54 || off > f.size() || (f.size() - off) / stride < static_cast<size_t>(ah)) return nullptr;
-  size_t paletteEntries = bits == 8 ? std::min<size_t>(256, (off - 54) / 4) : 0;
+  BmpImage img;
+  if (f.size() < 2 || f[0] != 'B' || f[1] != 'M' || !DecodeBmpFile(f, &img) || !img.hasPixels) return nullptr;
+  const int32_t w = img.width, ah = img.height;
   std::vector<uint16_t> px(static_cast<size_t>(w) * ah);
-  for (int y = 0; y < ah; ++y) {
-    const unsigned char* row = &f[off + stride * (bottomUp ? ah - 1 - y : y)];
-    for (int x = 0; x < w; ++x) {
-      int r = 0, g = 0, b = 0;
-      if (bits == 24) {
-        b = row[x * 3];
-        g = row[x * 3 + 1];
-        r = row[x * 3 + 2];
-      } else if (row[x] < paletteEntries) {
-        const unsigned char* p = &f[54 + row[x] * 4];
-        b = p[0];
-        g = p[1];
-        r = p[2];
-      }
-      px[static_cast<size_t>(y) * w + x] = PackRgb565(r, g, b);
-    }
-  }
+  for (size_t i = 0; i < px.size(); ++i) px[i] = PackRgb565(img.rgb[i * 3], img.rgb[i * 3 + 1], img.rgb[i * 3 + 2]);
   Texture* t = Create(w, ah, px.data(), w * 2, false, 0);
   if (t) {
     t->file_ = path;

@@ -76,11 +76,15 @@ void Sequencer::Stop(const MidiFile* song) {
 
 uint64_t Sequencer::NextBarFrame() const {
   const uint64_t rel = now_ - cur_.start;
-  for (double bar : cur_.song->bars) {
-    const uint64_t f = FramesOf(bar);
+  const MidiFile& song = *cur_.song;
+  // From the bar line before the one holding the current frame (against rounding) onward.
+  uint64_t t = song.BarAtOrBefore(song.MicrosToTick(static_cast<double>(rel) * 1e6 / rate_));
+  t = song.BarAtOrBefore(t > 0 ? t - 1 : 0);
+  for (; t < song.endTick; t = song.BarAfter(t)) {
+    const uint64_t f = FramesOf(song.TickToMicros(t));
     if (f > rel) return cur_.start + f;  // a bar line at this very frame has begun already
   }
-  return cur_.start + FramesOf(cur_.song->endMicros);  // the end of the pass is a bar line too
+  return cur_.start + FramesOf(song.endMicros);  // the end of the pass is a bar line too
 }
 
 uint64_t Sequencer::NextDueFrame() const {

@@ -18,6 +18,9 @@ constexpr uint32_t kMaxRate = 200000;
 // Sub-format identifier of PCM inside the extensible format.
 constexpr std::array<uint8_t, 16> kPcmSubFormat = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
                                                    0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// The mixer holds every buffer converted to the device rate; a low-rate buffer grows by the
+// ratio of the rates, so the converted size is what is bounded (minutes of sound).
+constexpr uint64_t kMaxDeviceBytes = uint64_t{64} << 20;
 int gOfflineRate = 0;
 int gOpenOutputs = 0;
 
@@ -167,8 +170,19 @@ SoundDevice::~SoundDevice() {
 
 SoundBuffer* SoundDevice::CreatePrimaryBuffer() { return new SoundBuffer(this, WaveFormat{}, 0, true); }
 
+uint64_t DeviceBytesFor(const WaveFormat& fmt, uint32_t bytes, int rate) {
+  const uint64_t srcFrames = fmt.blockAlign ? bytes / fmt.blockAlign : 0;
+  if (srcFrames == 0 || rate <= 0 || fmt.samplesPerSec == 0) return 0;
+  const uint64_t frames = fmt.samplesPerSec == static_cast<uint32_t>(rate)
+                              ? srcFrames
+                              : (srcFrames - 1) * static_cast<uint64_t>(rate) / fmt.samplesPerSec + 1;
+  return frames * 4;
+}
+
 SoundBuffer* SoundDevice::CreateBuffer(const WaveFormat& fmt, uint32_t bytes) {
   if (!WaveFormatPlayable(fmt, bytes)) return nullptr;
+  // MENDED: a low-rate buffer was converted whatever its size (1 MB at 100 Hz made 1.8 GB).
+  if (DeviceBytesFor(fmt, bytes, mixer_->rate()) > kMaxDeviceBytes) return nullptr;
   return new SoundBuffer(this, fmt, bytes, false);
 }
 

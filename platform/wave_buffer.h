@@ -36,6 +36,8 @@ WaveFormat DecodeWaveFormat(const uint8_t* bytes, size_t count);
 bool WaveFormatPlayable(const WaveFormat& fmt, uint32_t bytes);
 // Converts samples of fmt into interleaved stereo 16-bit frames at rate (linear interpolation).
 std::vector<int16_t> ConvertToDeviceFormat(const WaveFormat& fmt, const uint8_t* data, size_t bytes, int rate);
+// Bytes ConvertToDeviceFormat makes of `bytes` bytes of fmt.
+uint64_t DeviceBytesFor(const WaveFormat& fmt, uint32_t bytes, int rate);
 
 enum class SoundResult { kOk, kBufferLost };
 
@@ -71,7 +73,8 @@ class SoundDevice {
  public:
   bool SetCooperativeLevelNormal() { return true; }
   SoundBuffer* CreatePrimaryBuffer();
-  // Null for a format the mixer cannot play or a buffer shorter than 4 bytes.
+  // Null for a format the mixer cannot play, a buffer shorter than 4 bytes, or one whose
+  // samples at the device rate would take more than 64 MB.
   SoundBuffer* CreateBuffer(const WaveFormat& fmt, uint32_t bytes);
   // Drops the caller's reference; the device closes when its buffers and users are gone.
   void Release();

@@ -1,5 +1,7 @@
 // Binary encoding of model files: a stream of 16-bit little-endian tokens.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/le_bytes.h"
 #include "platform/detail/xfile_tokens.h"
@@ -42,14 +44,18 @@ class BinaryTokens final : public TokenSource {
       if (listLeft_ > 0) {
         --listLeft_;
         if (listIsFloat_) {
+          // MENDED: non-finite numbers reached float-to-integer conversions. They (and doubles
+          // beyond float range) are refused as the text form refuses them.
           if (floatBytes_ == 8) {
             double d;
             std::memcpy(&d, p_, 8);
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return Fail(t.offset, "bad number");
             t.num = d;
             t.fnum = static_cast<float>(d);
           } else {
             float f;
             std::memcpy(&f, p_, 4);
+            if (!std::isfinite(f)) return Fail(t.offset, "bad number");
             t.num = f;
             t.fnum = f;
           }

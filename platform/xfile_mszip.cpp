@@ -9,6 +9,9 @@
 namespace plat::xfile {
 namespace {
 
+// Far above any real model; a larger stated or inflated size is a broken file.
+constexpr uint32_t kMaxInflatedBytes = 64u << 20;
+
 struct Inflater {
   z_stream z{};
   bool ready = false;
@@ -27,6 +30,11 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     return false;
   }
   const uint32_t total = Le32(data);
+  // MENDED: the inflated size was bounded only by the 32-bit field (a small file made 500 MB).
+  if (total > kMaxInflatedBytes) {
+    error = "compressed file states " + std::to_string(total) + " bytes, more than a model can hold";
+    return false;
+  }
   Inflater inf;
   if (inflateInit2(&inf.z, -MAX_WBITS) != Z_OK) {
     error = "inflate initialisation failed";
@@ -48,6 +56,10 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     }
     const size_t start = pos + 6;
     const size_t old = out.size();
+    if (old + rawSize > kMaxInflatedBytes) {
+      error = "compressed file inflates past " + std::to_string(kMaxInflatedBytes) + " bytes at byte " + std::to_string(at);
+      return false;
+    }
     out.resize(old + rawSize);
     if (inflateReset(&inf.z) != Z_OK) {
       error = "inflate reset failed";

@@ -72,7 +72,8 @@ Mesh Mesh::Scaled(float s) const {
 
 std::array<float, 4> YawQuaternion(float degrees) {
   double half = degrees * 3.14159265358979323846 / 360.0;
-  return {static_cast<float>(std::cos(half)), 0.0f, static_cast<float>(std::sin(half)), 0.0f};
+  // Model files store the inverse rotation's quaternion.
+  return {static_cast<float>(std::cos(half)), 0.0f, -static_cast<float>(std::sin(half)), 0.0f};
 }
 
 namespace {

@@ -76,7 +76,8 @@ struct AnimationTrack {
   std::vector<std::pair<int, Vec3>> positions;
 };
 
-// The quaternion of a turn by `degrees` about the vertical axis.
+// The rotation key of a turn by `degrees` about the vertical axis, as model files store it
+// (the quaternion of the inverse turn).
 std::array<float, 4> YawQuaternion(float degrees);
 
 std::string WriteMeshFile(const Mesh& mesh);

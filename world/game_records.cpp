@@ -4,6 +4,7 @@
 
 #include "combat/actor.h"
 #include "combat/effects.h"
+#include "combat/enemies.h"
 #include "combat/enemy_ai.h"
 #include "combat/hits.h"
 #include "combat/swords.h"
@@ -244,6 +245,8 @@ bool BindCharacter0Parts() {
     // The model's own swords are not shown.
     gPlayerPartFrames[1 + i]->DeleteVisual(gPlayerSwordMeshes[i]);
   }
+  EquipSword(0, gPlayerStatus.rightSword);
+  EquipSword(1, gPlayerStatus.leftSword);
   return true;
 }
 
@@ -300,6 +303,7 @@ void NameFrameTree(plat::Frame* frame) {
 }
 
 bool ResetNewGame() {
+  ResetRingMenu();
   Actor& p = gActors[0];
   p.maxHp = p.hp = 100;
   gCharacterHp = {100, 100};
@@ -335,7 +339,7 @@ bool ResetNewGame() {
   for (HudQuad& q : gHudQuads) q.visible = 0;
   LoadPlayerFiles();
   gSelectedCombo = gPlayerStatus.selectedCombo;
-  return true;
+  return LoadComboFiles();
 }
 
 void ReleaseGameResources() {
@@ -369,6 +373,7 @@ void ReleaseGameResources() {
   ReleaseAndClear(gCompassMesh);
   ReleaseDetached(gRing);
   ReleaseDetached(gRingRoot);
+  for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
   Actor& p = gActors[0];
   for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
   ReleaseAndClear(p.iconMesh);

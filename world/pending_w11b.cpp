@@ -1,8 +1,6 @@
 // Stand-ins for routines still to be built; each does nothing and returns its neutral value.
-#include "scenes/practice.h"
 #include "world/physics.h"
 
 void PushPointOutOfWalls(float[3], const float[3], const FaceSet*, float, float) {}
 void FindFloorBelow(const float[3], const FaceSet*, float, float[3]) {}
 
-void DrawPracticeTexts() {}

@@ -35,11 +35,17 @@ struct MidiFile {
   std::vector<MidiTimeSignature> signatures;  // first entry at tick 0 (4/4 unless set)
   uint64_t endTick = 0;                      // the last End-of-Track
   double endMicros = 0;
-  std::vector<double> bars;                  // BarLineMicros(), kept at parse
+  std::vector<double> tempoMicros;           // start time of each tempo, filled at parse
 
   double TickToMicros(uint64_t tick) const;
-  // Start times of the bars inside [0, end), in microseconds; a time signature starts a bar.
-  std::vector<double> BarLineMicros() const;
+  // The tick at a time (rounded down) through the tempo map.
+  uint64_t MicrosToTick(double micros) const;
+  // Bar lines: tick 0, and from each time signature on, every bar of that signature; bar
+  // lines are worked out when asked, never listed for a whole piece.
+  // The last bar line at or before tick (0 when there is none).
+  uint64_t BarAtOrBefore(uint64_t tick) const;
+  // The first bar line after the bar line at `bar`; endTick when none lies before the end.
+  uint64_t BarAfter(uint64_t bar) const;
 };
 
 // False (with a reason) for anything that is not a readable format 0 or 1 file.

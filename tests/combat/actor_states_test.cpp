@@ -215,11 +215,16 @@ TEST_F(States, DeadEnemyLies121TicksAndIsCounted) {
   int atForty = 1;
   while (gDefeatedCount == 0 && atForty < 500) {
     Tick(1);
-    EXPECT_EQ(e.frameTime, 40.0f);
+    if (gDefeatedCount == 0) {
+      EXPECT_EQ(e.frameTime, 40.0f);
+    }
     ++atForty;
   }
   EXPECT_EQ(atForty, 121);
   EXPECT_EQ(gDefeatedCount, 1);
+  EXPECT_EQ(e.active, 0) << "released";
+  EXPECT_EQ(e.bodyFrame, nullptr);
+  EXPECT_EQ(e.frameTime, 0.0f);
   EXPECT_EQ(gDeathTimer[1], 0);
   EXPECT_EQ(e.invulnerableTicks, 0) << "the dead never get up";
 }

@@ -67,9 +67,10 @@ class Fighters : public ::testing::Test {
   }
   void TearDown() override {
     for (int s = 0; s < kActorCount; ++s) {
-      gActors[s].animationSet->Release();
+      // A dead enemy's row was already released by its state.
+      if (gActors[s].animationSet) gActors[s].animationSet->Release();
       pose_[s]->Release();
-      gActors[s].bodyFrame->Release();
+      if (gActors[s].bodyFrame) gActors[s].bodyFrame->Release();
     }
     gActors = {};
     gCameraFrame->Release();

@@ -236,7 +236,6 @@ TEST(Bmp, BadFilesFailWithoutABox) {
   add("size claims less than the rows", [](BmpSpec& s) { s.sizeDelta = -8; });
   add("offset below 54", [](BmpSpec& s) { s.offBitsDelta = -4; });
   add("offset beyond the size", [](BmpSpec& s) { s.sizeDelta = -static_cast<int64_t>(54 + 48); });
-  add("negative height", [](BmpSpec& s) { s.height = -4; });
   add("zero width", [](BmpSpec& s) { s.width = 0; });
   add("huge width", [](BmpSpec& s) {
     s.width = 5000;

@@ -268,4 +268,31 @@ std::string StandInCopy(const std::string& name, const std::vector<std::string>&
   return dir;
 }
 
+namespace {
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+void CopyUpperCased(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+    const fs::path target = to / Upper(e.path().filename().string());
+    if (e.is_directory()) CopyUpperCased(e.path(), target);
+    else fs::copy_file(e.path(), target);
+  }
+}
+}  // namespace
+
+std::string UpperCasedStandInCopy(const std::string& name) {
+  const std::string data = StandInData();
+  if (data.empty()) return {};
+  const std::string dir = ScratchDir(name);
+  for (std::string shared : {"obj", "pic", "wave", "midi"}) CopyUpperCased(fs::path(data) / shared, fs::path(dir) / Upper(shared));
+  fs::create_directories(fs::path(dir) / "DAT");
+  fs::create_directories(fs::path(dir) / "COMBO");
+  fs::copy_file(fs::path(data) / "dat" / "opt.dat", fs::path(dir) / "DAT" / "OPT.DAT");
+  return dir;
+}
+
 }  // namespace harness

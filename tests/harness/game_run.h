@@ -79,5 +79,8 @@ std::string StandInData();
 // music and has its own options file and empty save and combo folders. The folders named in
 // copied ("obj", "pic", ...) are private copies the test may change.
 std::string StandInCopy(const std::string& name, const std::vector<std::string>& copied = {});
+// StandInCopy as copied from a system that upper-cased every name: all folders and files
+// (the options file and the save and combo folders too) are private copies named in capitals.
+std::string UpperCasedStandInCopy(const std::string& name);
 
 }  // namespace harness

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "platform/testing.h"
@@ -218,4 +220,25 @@ TEST(Frame, ChildrenOfAZeroScaleFrameStayPlaceable) {
   ExpectVec(w, 0, 0.5f, -2);
   holder->Release();
   ring->Release();
+}
+
+TEST(Frame, OrientationRelativeToItselfComposesWithThePresentOne) {
+  Scene s;
+  Frame* f = Frame::Create(s.root);
+  f->SetPosition(s.root, 1, 2, 3);
+  ASSERT_TRUE(f->SetOrientation(s.root, 1, 0, 0, 0, 1, 0));  // turned 90 degrees about y
+  // A further 90 degrees about its own y: sin and cos of the turn in its own axes.
+  ASSERT_TRUE(f->SetOrientation(f, 1, 0, 0, 0, 1, 0));
+  Vec3 d, u, p;
+  f->GetOrientation(s.root, &d, &u);
+  ExpectVec(d, 0, 0, -1);
+  ExpectVec(u, 0, 1, 0);
+  f->GetPosition(s.root, &p);
+  ExpectVec(p, 1, 2, 3);
+  // Turning back by the opposite angle restores it.
+  const float b = -3.14159265f / 2;
+  ASSERT_TRUE(f->SetOrientation(f, std::sin(b), 0, std::cos(b), 0, 1, 0));
+  f->GetOrientation(s.root, &d, &u);
+  ExpectVec(d, 1, 0, 0);
+  f->Release();
 }

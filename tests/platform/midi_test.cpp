@@ -27,6 +27,13 @@ plat::MidiFile Parse(const std::string& bytes) {
   return f;
 }
 
+// The bar lines of a parsed piece, walked the way the sequencer walks them.
+std::vector<double> Bars(const plat::MidiFile& f) {
+  std::vector<double> out = {0.0};
+  for (uint64_t t = f.BarAfter(0); t < f.endTick; t = f.BarAfter(t)) out.push_back(f.TickToMicros(t));
+  return out;
+}
+
 // A piece of `bars` bars of `beats` quarter notes at `us` per quarter, one note per bar.
 std::string Piece(int note, int bars, int beats, uint32_t us, int denPow = 2) {
   std::vector<Ev> evs = {{0, Tempo(us)}, {0, TimeSig(beats, denPow)}};
@@ -60,7 +67,7 @@ TEST(MidiFile, Format0WithRunningStatusTempoAndSignature) {
   EXPECT_EQ(f.endTick, 1440u);
   EXPECT_DOUBLE_EQ(f.endMicros, 1800000.0);
   // 3/4 at 100 bpm: a bar is 1.8 s, and the piece is exactly one bar.
-  EXPECT_EQ(f.bars, (std::vector<double>{0.0}));
+  EXPECT_EQ(Bars(f), (std::vector<double>{0.0}));
 }
 
 TEST(MidiFile, Format1MergesTracksAndUsesTheTempoMap) {
@@ -75,19 +82,19 @@ TEST(MidiFile, Format1MergesTracksAndUsesTheTempoMap) {
   EXPECT_EQ(f.endTick, 2880u);                      // the last End-of-Track
   EXPECT_DOUBLE_EQ(f.endMicros, 1000000.0 + 1920 * 250000.0 / 480);
   // Default 4/4: bars every 1920 ticks.
-  EXPECT_EQ(f.bars, (std::vector<double>{0.0, 1500000.0}));  // tick 1920 at the tempo change
+  EXPECT_EQ(Bars(f), (std::vector<double>{0.0, 1500000.0}));  // tick 1920 at the tempo change
 }
 
 TEST(MidiFile, DefaultsAndSignatureChangesStartBars) {
   const plat::MidiFile plain = Parse(Smf(0, 96, {Track({{0, NoteOn(0, 60)}, {96 * 12, kEnd}})}));
-  EXPECT_EQ(plain.bars, (std::vector<double>{0.0, 2000000.0, 4000000.0}));  // 4/4 at 120 bpm
+  EXPECT_EQ(Bars(plain), (std::vector<double>{0.0, 2000000.0, 4000000.0}));  // 4/4 at 120 bpm
   // One bar of 4/4, then 3/4 from tick 1920 (bars of 1440 ticks).
   const plat::MidiFile changed =
       Parse(Smf(0, 480, {Track({{0, TimeSig(4, 2)}, {1920, TimeSig(3, 2)}, {1440 * 2, kEnd}})}));
-  EXPECT_EQ(changed.bars, (std::vector<double>{0.0, 2000000.0, 3500000.0}));
+  EXPECT_EQ(Bars(changed), (std::vector<double>{0.0, 2000000.0, 3500000.0}));
   // 6/8: a bar is three quarters.
   const plat::MidiFile six = Parse(Smf(0, 480, {Track({{0, TimeSig(6, 3)}, {2880, kEnd}})}));
-  EXPECT_EQ(six.bars, (std::vector<double>{0.0, 1500000.0}));
+  EXPECT_EQ(Bars(six), (std::vector<double>{0.0, 1500000.0}));
 }
 
 TEST(MidiFile, UnreadableFilesAreRefused) {
@@ -98,7 +105,7 @@ TEST(MidiFile, UnreadableFilesAreRefused) {
       {"format 2", Smf(2, 480, {good})},
       {"time-code division", Smf(0, 0xE728, {good})},
       {"no track", Smf(0, 480, {})},
-      {"track past the end", "MThd" + Be32(6) + Be16(0) + Be16(1) + Be16(480) + "MTrk" + Be32(100) + "\x00\x90"},
+      {"truncated header", "MThd" + Be32(6) + Be16(0) + Be16(1)},
       {"event cut short", Smf(0, 480, {"MTrk" + Be32(2) + std::string("\x00\x90", 2)})},
       {"data byte first", Smf(0, 480, {Track({{0, std::string("\x40\x40", 2)}})})},
       {"endless delta", Smf(0, 480, {"MTrk" + Be32(5) + std::string("\xFF\xFF\xFF\xFF\x7F", 5)})},
@@ -109,6 +116,42 @@ TEST(MidiFile, UnreadableFilesAreRefused) {
     std::string error;
     EXPECT_FALSE(plat::ParseMidiFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &f, &error)) << name;
     EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+// Files that ordinary players play: each loads with its notes and its length.
+TEST(MidiFile, ToleratedHabitsOfOtherWriters) {
+  const std::string text("\xFF\x01\x02hi", 5);
+  const std::string sysex("\xF0\x03\x7E\x7F\xF7", 5);
+  const std::string head = "MThd" + Be32(6) + Be16(0) + Be16(1) + Be16(480);
+  const std::string cutBody = Vlq(0) + NoteOn(0, 60) + Vlq(50) + NoteOn(0, 62) + Vlq(10) + std::string("\x90\x40", 2);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t notes;
+    uint64_t endTick;
+  };
+  const std::vector<Case> cases = {
+      {"running status after a meta event",
+       Smf(0, 480, {Track({{0, NoteOn(0, 60)}, {10, text}, {10, std::string("\x40\x50", 2)}, {10, kEnd}})}), 2, 30},
+      {"running status after a system-exclusive event",
+       Smf(0, 480, {Track({{0, NoteOn(0, 60)}, {10, sysex}, {10, std::string("\x41\x50", 2)}, {10, kEnd}})}), 2, 30},
+      {"stray system status bytes",
+       Smf(0, 480,
+           {Track({{0, NoteOn(0, 60)}, {5, "\xF8"}, {5, std::string("\xF2\x01\x02", 3)}, {5, std::string("\x42\x50", 2)}, {10, kEnd}})}),
+       2, 25},
+      {"no End-of-Track", Smf(0, 480, {Track({{0, NoteOn(0, 60)}, {100, NoteOff(0, 60)}})}), 1, 100},
+      {"an unknown chunk", head + "XFIH" + Be32(4) + "abcd" + Track({{0, NoteOn(0, 60)}, {40, kEnd}}), 1, 40},
+      {"a track length past the file's end", head + "MTrk" + Be32(1000) + cutBody, 2, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plat::MidiFile f = Parse(c.bytes);
+    const size_t notes = static_cast<size_t>(std::count_if(f.events.begin(), f.events.end(), [](const plat::MidiEvent& e) {
+      return (e.status & 0xF0) == 0x90 && e.data2 > 0;
+    }));
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(f.endTick, c.endTick);
   }
 }
 

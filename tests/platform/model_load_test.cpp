@@ -35,7 +35,7 @@ xw::Scene Model() {
        "Swing",
        {O("Animation", "",
           {R("Frame1_arm"),
-           O("AnimationKey", "", {I({0}), I({2}), I({1, 4}), F({1, 0, 0, 0}), I({11, 4}), F({0.70710677f, 0, 0.70710677f, 0})}),
+           O("AnimationKey", "", {I({0}), I({2}), I({1, 4}), F({1, 0, 0, 0}), I({11, 4}), F({0.70710677f, 0, -0.70710677f, 0})}),
            O("AnimationKey", "", {I({2}), I({2}), I({1, 3}), F({2, 0, 0}), I({11, 3}), F({4, 0, 0})})})}});
   return s;
 }
@@ -151,4 +151,78 @@ TEST(ModelLoad, MeshBuilderAndBadFiles) {
   EXPECT_TRUE(parent->GetVisuals().empty());
   set->Release();
   parent->Release();
+}
+
+namespace {
+
+// A joint whose bind matrix is scale, then a 30 degree turn about (1, 2, 3) normalised, then a
+// translation; its animation's first keys (scale, rotation, position, or one matrix key)
+// describe the same pose, as model exporters write them.
+struct JointPose {
+  Mat4 bind;
+  Vec3 scale{2.0f, 0.5f, 1.5f};
+  Vec3 pos{1.0f, -2.0f, 3.5f};
+  Quat key;  // the file's rotation key
+  JointPose() {
+    Vec3 axis;
+    Normalize({1, 2, 3}, &axis);
+    const float half = 15.0f * 3.14159265f / 180.0f;
+    // Exporters store the quaternion of the inverse turn.
+    key = {std::cos(half), -axis.x * std::sin(half), -axis.y * std::sin(half), -axis.z * std::sin(half)};
+    bind = Mat4::Scale(scale.x, scale.y, scale.z) * Mat4::Rotation(axis, 2 * half) * Mat4::Translation(pos.x, pos.y, pos.z);
+  }
+  std::vector<float> BindFloats() const {
+    std::vector<float> v;
+    for (const auto& row : bind.m) v.insert(v.end(), row, row + 4);
+    return v;
+  }
+  xw::Scene File(bool matrixKey) const {
+    xw::Scene s;
+    s.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
+    s.objects.push_back({"Frame", "Joint", {O("FrameTransformMatrix", "", {F(BindFloats())})}});
+    std::vector<xw::Item> keys;
+    if (matrixKey) {
+      keys.push_back(O("AnimationKey", "", {I({4}), I({1}), I({0, 16}), F(BindFloats())}));
+    } else {
+      keys.push_back(O("AnimationKey", "", {I({1}), I({1}), I({0, 3}), F({scale.x, scale.y, scale.z})}));
+      keys.push_back(O("AnimationKey", "", {I({0}), I({2}), I({0, 4}), F({key.w, key.x, key.y, key.z}), I({10, 4}),
+                                            F({1, 0, 0, 0})}));
+      keys.push_back(O("AnimationKey", "", {I({2}), I({1}), I({0, 3}), F({pos.x, pos.y, pos.z})}));
+    }
+    std::vector<xw::Item> anim = {R("Joint")};
+    anim.insert(anim.end(), keys.begin(), keys.end());
+    s.objects.push_back({"AnimationSet", "Pose", {O("Animation", "", anim)}});
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(ModelLoad, FirstKeysReproduceTheFrameMatrix) {
+  std::string dir = harness::ScratchDir("model-load-keys");
+  const JointPose pose;
+  for (bool matrixKey : {false, true}) {
+    const xw::Scene scene = pose.File(matrixKey);
+    const std::vector<std::pair<const char*, xw::Bytes>> forms = {
+        {"text", xw::WriteText(scene)},
+        {"binary", xw::WriteBinary(scene)},
+        {"compressed", xw::Compress(xw::WriteBinary(scene))},
+    };
+    for (const auto& [form, bytes] : forms) {
+      SCOPED_TRACE(std::string(form) + (matrixKey ? ", matrix key" : ", scale, rotation and position keys"));
+      std::string path = WriteModel(dir, std::string("joint_") + form, bytes);
+      Frame* root = Frame::Create(nullptr);
+      AnimationSet* set = AnimationSet::Create();
+      ASSERT_TRUE(set->Load(path.c_str(), root));
+      ASSERT_EQ(root->GetChildren().size(), 1u);
+      Frame* joint = root->GetChildren()[0];
+      joint->SetLocalMatrix(Mat4::Identity());  // the pose must come from the keys alone
+      set->SetTime(0);
+      const Mat4 got = joint->GetLocalMatrix();
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(got.m[i][j], pose.bind.m[i][j], 1e-6f) << "row " << i << " column " << j;
+      set->Release();
+      root->Release();
+    }
+  }
 }

@@ -108,3 +108,46 @@ TEST(SceneRender, OrderCullingAndSortedTransparency) {
   world->Release();
   root->Release();
 }
+
+TEST(SceneRender, OneMeshOnTwoFramesShowsItsColourOnBoth) {
+  std::vector<uint16_t> color(kW * kH, 0), depth(kW * kH, 0);
+  ImDevice dev;
+  dev.SetTarget({color.data(), kW, depth.data(), kW, kW, kH, 0, 0, kW, kH});
+  Frame* root = Frame::Create(nullptr);
+  Frame* camera = Frame::Create(root);
+  Viewport* vp = Viewport::Create(&dev, camera, 0, 0, kW, kH);
+  vp->SetField(0.8f);
+  Mesh* white = Square(0, 0.5f, 1, 1, 1, 0xFFFFFFFF);
+  Frame* left = Frame::Create(root);
+  Frame* right = Frame::Create(root);
+  left->SetPosition(root, -1.5f, 0, 5);
+  right->SetPosition(root, 1.5f, 0, 5);
+  left->AddVisual(white);
+  right->AddVisual(white);
+  const int y = kH / 2, xl = kW / 2 - 7, xr = kW / 2 + 7;
+  struct Case {
+    uint32_t argb;
+    uint16_t expected;
+  };
+  // Half transparent white over the black background, then opaque again.
+  for (const Case c : {Case{0x7FFFFFFFu, Rgb(15, 31, 15)}, Case{0xFFFFFFFFu, Rgb(31, 63, 31)}}) {
+    SCOPED_TRACE(c.argb);
+    white->SetColor(c.argb);
+    std::fill(color.begin(), color.end(), 0);
+    ASSERT_TRUE(vp->Clear());
+    ASSERT_TRUE(vp->Render(root));
+    for (const int x : {xl, xr}) {
+      const uint16_t px = color[y * kW + x];
+      EXPECT_NEAR(px >> 11, c.expected >> 11, 1) << "x " << x;
+      EXPECT_NEAR((px >> 5) & 63, (c.expected >> 5) & 63, 1) << "x " << x;
+      EXPECT_NEAR(px & 31, c.expected & 31, 1) << "x " << x;
+    }
+    EXPECT_EQ(color[y * kW + kW / 2], 0) << "nothing between the two copies";
+  }
+  white->Release();
+  vp->Release();
+  camera->Release();
+  left->Release();
+  right->Release();
+  root->Release();
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/enemies.h"
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
@@ -71,12 +72,7 @@ std::vector<std::string> FullScreenPictures() {
 std::vector<std::string> Sounds() { return {kWaveFiles.begin(), kWaveFiles.end()}; }
 std::vector<std::string> Music() { return {kMidiFiles.begin(), kMidiFiles.end()}; }
 
-std::vector<std::string> Enemies() {
-  return {"obj/chr/zombie", "obj/chr/zombie2", "obj/chr/Dullahan", "obj/chr/Death",      "obj/chr/Death2",
-          "obj/chr/Death3", "obj/chr/ogre",    "obj/chr/z_knight", "obj/chr/minotaur",   "obj/chr/z_minotaur",
-          "obj/chr/beast",  "obj/chr/hunter",  "obj/chr/hunter2",  "obj/chr/dark",       "obj/chr/dark2",
-          "obj/chr/mystery", "obj/chr/mystery2", "obj/chr/holy",   "obj/chr/ruin",       "obj/chr/satan"};
-}
+std::vector<std::string> Enemies() { return {std::begin(gEnemyModelNames), std::end(gEnemyModelNames)}; }
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 

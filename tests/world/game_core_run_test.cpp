@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "combat/actor.h"
 #include "engine/entry.h"
+#include "engine/music.h"
+#include "engine/sound.h"
 #include "engine/scene_root.h"
 #include "harness/game_run.h"
 #include "platform/rm_animation.h"
@@ -31,16 +34,28 @@ int PlayerBodies() {
   return n;
 }
 
-TEST(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
+// The stand-in data as made, and as copied from media that upper-cased every name.
+class GameCoreRun : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Names, GameCoreRun, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UpperCased" : "AsMade"; });
+
+TEST_P(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
+  const bool upper = GetParam();
   harness::RunSpec spec;
-  spec.dir = harness::StandInCopy("game-core-run");
+  spec.dir = upper ? harness::UpperCasedStandInCopy("game-core-run-upper") : harness::StandInCopy("game-core-run");
   ASSERT_FALSE(spec.dir.empty());
   spec.atFrame.insert({2, [](Context& c) {
+                         int sounds = 0, pieces = 0;
+                         for (plat::SoundBuffer* b : gWaveBuffers) sounds += b != nullptr;
+                         for (plat::MusicSegment* m : gMidiSegments) pieces += m != nullptr;
+                         c.Save("sounds", std::to_string(sounds));
+                         c.Save("pieces", std::to_string(pieces));
                          c.Save("load", Flag(LoadGameResources()));
                          c.Save("world-children-after-load", std::to_string(gWorldFrame->GetChildren().size()));
                          ResetNewGame();
                          c.Save("fresh", std::to_string(gPlayerStatus.leftSword) + std::to_string(gPlayerStatus.swordOwned[1]));
                          c.Save("char0", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
+                         SavePlayerFiles();
                          c.Save("radius", std::to_string(gActors[0].radius) + " " + std::to_string(gActors[1].radius));
                          c.Save("sword-attack-point", Flag(gActors[0].attackPoint[1] &&
                                                            gActors[0].attackPoint[1]->GetParent() == gPlayerPartFrames[1]));
@@ -76,6 +91,8 @@ TEST(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
   for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
+  EXPECT_EQ(r.saved["sounds"], std::to_string(kWaveCount));
+  EXPECT_EQ(r.saved["pieces"], std::to_string(kMidiCount));
   EXPECT_EQ(r.saved["load"], "1");
   EXPECT_EQ(r.saved["fresh"], "11");
   EXPECT_EQ(r.saved["char0"], "1");
@@ -99,6 +116,9 @@ TEST(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
   EXPECT_EQ(r.saved["graphics-objects"], "0") << "surfaces or devices left after the shutdown";
   EXPECT_EQ(r.saved["body"], "0");
   EXPECT_FALSE(r.leaked);
+  // Saves land in the data set's own folder, whatever its letter case.
+  EXPECT_TRUE(std::filesystem::exists(spec.dir + (upper ? "/DAT/itm05_0.dat" : "/dat/itm05_0.dat")));
+  EXPECT_FALSE(upper && std::filesystem::exists(spec.dir + "/dat")) << "a second save folder";
 }
 
 }  // namespace
