@@ -1,6 +1,7 @@
 #include "engine/pictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +23,14 @@ constexpr size_t kMaxHeaderBlock = 1u << 20;
 constexpr size_t kMaxPixelBlock = 64u << 20;
 }  // namespace
 
+namespace {
+// A picture that cannot be read says which file and why on standard error, beside the box.
+bool BmpFailed(const char* path, const char* why) {
+  std::fprintf(stderr, "picture: %s: %s\n", path, why);
+  return false;
+}
+}  // namespace
+
 bool ReadBmpFile(const char* path, BmpBlocks& out) {
   out = BmpBlocks{};
   if (!path) return false;
@@ -31,14 +40,17 @@ bool ReadBmpFile(const char* path, BmpBlocks& out) {
   // anything of that size is kept.
   std::vector<uint8_t> f;
   if (plat::ReadWholeFile(path, &f, plat::kBmpFileHeaderSize + kMaxHeaderBlock + kMaxPixelBlock) != plat::FileResult::Ok)
-    return false;
-  if (f.size() < plat::kBmpFileHeaderSize) return false;
+    return BmpFailed(path, "cannot be read (missing, not a regular file or too large)");
+  if (f.size() < plat::kBmpFileHeaderSize) return BmpFailed(path, "shorter than the file header");
   const uint32_t fileSize = plat::Le32(f.data() + 2), offBits = plat::Le32(f.data() + 10);
-  if (offBits < plat::kBmpFileHeaderSize + kInfoHeaderSize || fileSize <= offBits) return false;
+  if (offBits < plat::kBmpFileHeaderSize + kInfoHeaderSize || fileSize <= offBits)
+    return BmpFailed(path, "file size or pixel data offset out of order");
   const size_t headerSize = offBits - plat::kBmpFileHeaderSize, pixelSize = fileSize - offBits;
-  if (headerSize > kMaxHeaderBlock || pixelSize > kMaxPixelBlock) return false;
-  if (fileSize > f.size()) return false;  // a short read
-  return plat::DecodeBmp(f.data() + plat::kBmpFileHeaderSize, headerSize, f.data() + offBits, pixelSize, &out.image);
+  if (headerSize > kMaxHeaderBlock || pixelSize > kMaxPixelBlock) return BmpFailed(path, "declared blocks too large");
+  if (fileSize > f.size()) return BmpFailed(path, "shorter than its header declares");
+  if (!plat::DecodeBmp(f.data() + plat::kBmpFileHeaderSize, headerSize, f.data() + offBits, pixelSize, &out.image))
+    return BmpFailed(path, out.image.error ? out.image.error : "cannot be decoded");
+  return true;
 }
 
 int LoadBmpToSurface(const char* path, plat::Surface** out, int colorKey, int videoMemory) {

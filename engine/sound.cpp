@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "platform/message_box.h"
@@ -130,6 +131,7 @@ void RecordPlayedSounds(bool on) {
 const std::vector<int>& PlayedSounds() { return gPlayedSounds; }
 
 void PlaySound(int id) {
+  NoteAudioCall(AudioCallKind::Sound, id, 0);
   if (gRecordingSounds) gPlayedSounds.push_back(id);
   if (gOptions.sound != 1 || id < 0 || id >= kWaveSlots || !gWaveBuffers[id]) return;
   plat::SoundBuffer* buffer = gWaveBuffers[id];

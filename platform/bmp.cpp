@@ -8,6 +8,11 @@
 namespace plat {
 namespace {
 
+bool Fail(BmpImage* out, const char* why) {
+  out->error = why;
+  return false;
+}
+
 constexpr size_t kMinInfoSize = 40;
 constexpr uint32_t kRgb = 0, kRle8 = 1;
 
@@ -60,14 +65,14 @@ bool DecodeRle8(const uint8_t* p, size_t n, int32_t w, int32_t h, Set set) {
 
 bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, size_t pixelSize, BmpImage* out) {
   *out = BmpImage{};
-  if (headerSize < kMinInfoSize) return false;
+  if (headerSize < kMinInfoSize) return Fail(out, "info header under 40 bytes");
   const uint32_t info = Le32(header);
-  if (info < kMinInfoSize || info > headerSize) return false;
+  if (info < kMinInfoSize || info > headerSize) return Fail(out, "info header size outside its block");
   const int32_t w = static_cast<int32_t>(Le32(header + 4));
   const int32_t rawH = static_cast<int32_t>(Le32(header + 8));
   // MENDED: pictures refused top-down files (textures read them); both read them now.
   const bool topDown = rawH < 0;
-  if (w <= 0 || w > kMaxBmpSide || rawH == 0 || rawH < -kMaxBmpSide || rawH > kMaxBmpSide) return false;
+  if (w <= 0 || w > kMaxBmpSide || rawH == 0 || rawH < -kMaxBmpSide || rawH > kMaxBmpSide) return Fail(out, "width or height outside 1-4096");
   const int32_t h = topDown ? -rawH : rawH;
   const int bits = Le16(header + 14);
   const uint32_t compression = Le32(header + 16);
@@ -78,9 +83,9 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   if (bits != 8 && bits != 24) return true;  // other bit counts read no pixels
   // MENDED: compression was ignored, so run-length files showed noise without failing.
   const bool rle = bits == 8 && compression == kRle8;
-  if (compression != kRgb && !rle) return false;
-  if (rle && topDown) return false;  // run-length pictures are bottom-up only
-  if (!rle && Stride(w, bits) * static_cast<size_t>(h) > pixelSize) return false;
+  if (compression != kRgb && !rle) return Fail(out, "compression not supported");
+  if (rle && topDown) return Fail(out, "run-length picture stored top-down");  // run-length pictures are bottom-up only
+  if (!rle && Stride(w, bits) * static_cast<size_t>(h) > pixelSize) return Fail(out, "pixel rows beyond the file");
 
   // Row r of the file (in file order) is picture row `top(r)`.
   auto top = [&](int32_t r) { return topDown ? r : h - 1 - r; };
@@ -118,7 +123,7 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   };
   if (rle) {
     // Pixels the stream skips (deltas, lines ended early) stay black.
-    if (!DecodeRle8(pixels, pixelSize, w, h, set)) return false;
+    if (!DecodeRle8(pixels, pixelSize, w, h, set)) return Fail(out, "run-length stream leaves the picture or has no end mark");
   } else {
     const size_t stride = Stride(w, 8);
     for (int32_t r = 0; r < h; ++r)
@@ -130,9 +135,9 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
 
 bool DecodeBmpFile(const std::vector<uint8_t>& file, BmpImage* out) {
   *out = BmpImage{};
-  if (file.size() < kBmpFileHeaderSize) return false;
+  if (file.size() < kBmpFileHeaderSize) return Fail(out, "shorter than the file header");
   const uint32_t offBits = Le32(file.data() + 10);
-  if (offBits < kBmpFileHeaderSize || offBits > file.size()) return false;
+  if (offBits < kBmpFileHeaderSize || offBits > file.size()) return Fail(out, "pixel data offset outside the file");
   return DecodeBmp(file.data() + kBmpFileHeaderSize, offBits - kBmpFileHeaderSize, file.data() + offBits,
                    file.size() - offBits, out);
 }

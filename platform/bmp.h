@@ -17,6 +17,7 @@ struct BmpImage {
   int bitCount = 0;
   bool hasPixels = false;    // 8- and 24-bit pictures; other bit counts stay black
   std::vector<uint8_t> rgb;  // width x height pixels of red, green, blue
+  const char* error = nullptr;  // why the decoding failed
 };
 
 // Decodes the header block (info header and palette: the bytes between the file header and

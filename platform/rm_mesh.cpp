@@ -1,6 +1,7 @@
 #include "platform/rm_mesh.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -86,9 +87,20 @@ Texture* Texture::LoadBmp(const std::string& path) {
     return it->second;
   }
   std::vector<uint8_t> f;
-  if (ReadWholeFile(path, &f) != FileResult::Ok) return nullptr;
+  // A texture that cannot be read says which file and why; its faces stay untextured.
+  if (ReadWholeFile(path, &f) != FileResult::Ok) {
+    std::fprintf(stderr, "texture: %s: cannot be read\n", path.c_str());
+    return nullptr;
+  }
   BmpImage img;
-  if (f.size() < 2 || f[0] != 'B' || f[1] != 'M' || !DecodeBmpFile(f, &img) || !img.hasPixels) return nullptr;
+  const char* why = nullptr;
+  if (f.size() < 2 || f[0] != 'B' || f[1] != 'M') why = "not a BMP file";
+  else if (!DecodeBmpFile(f, &img)) why = img.error ? img.error : "cannot be decoded";
+  else if (!img.hasPixels) why = "bit count other than 8 or 24";
+  if (why) {
+    std::fprintf(stderr, "texture: %s: %s\n", path.c_str(), why);
+    return nullptr;
+  }
   const int32_t w = img.width, ah = img.height;
   std::vector<uint16_t> px(static_cast<size_t>(w) * ah);
   for (size_t i = 0; i < px.size(); ++i) px[i] = PackRgb565(img.rgb[i * 3], img.rgb[i * 3 + 1], img.rgb[i * 3 + 2]);

@@ -21,6 +21,8 @@ int CurrentRoom();
 bool EnterRoom();
 // Clears the per-room state of the player, the effects and the enemies.
 void ResetRoomState();
+// Places the player and the camera in the current room.
+bool SetupRoomEntry();
 
 // The castle grid: 16 rows of 7 cells, cell = row x 7 + column, row 0 toward +z; each cell
 // holds a room number 1-49 or kNoRoom.

@@ -166,6 +166,15 @@ TEST(BmpDecode, PicturesAndTexturesShowWhatTheFileHolds) {
     const int loaded = LoadBmpToSurface(path.c_str(), &surface, 0, 0);
     plat::Texture* texture = plat::Texture::LoadBmp(path);
     if (c.expect.empty()) {
+      // The failure names the file and the check that refused it.
+      testing::internal::CaptureStderr();
+      plat::Surface* again = nullptr;
+      EXPECT_EQ(LoadBmpToSurface(path.c_str(), &again, 0, 0), 0);
+      plat::Texture* none = plat::Texture::LoadBmp(path);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find("picture: " + path + ": "), std::string::npos) << said;
+      EXPECT_NE(said.find("texture: " + path + ": "), std::string::npos) << said;
+      EXPECT_EQ(none, nullptr);
       EXPECT_EQ(loaded, 0);
       EXPECT_EQ(surface, nullptr);
       EXPECT_EQ(texture, nullptr);

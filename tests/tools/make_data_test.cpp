@@ -18,6 +18,11 @@
 #include "combat/enemies.h"
 #include "engine/music.h"
 #include "engine/sound.h"
+#include "scenes/ending.h"
+#include "scenes/game_over.h"
+#include "scenes/result.h"
+#include "scenes/select.h"
+#include "scenes/title.h"
 #include "harness/game_run.h"
 
 namespace fs = std::filesystem;
@@ -61,11 +66,15 @@ std::vector<std::string> Textures() {
           "pic/ring",      "pic/flash",      "pic/blood",    "pic/faceicon2"};
 }
 
+// The pictures of the 2D scenes, from their own tables.
 std::vector<std::string> FullScreenPictures() {
-  std::vector<std::string> v = {"pic/title", "pic/logo_win", "pic/logo_qhlw", "pic/load", "pic/load_p",
-                                "pic/select01", "pic/select02", "pic/continue", "pic/gameover"};
-  for (int i = 0; i < 14; ++i) v.push_back("pic/ending" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return v;
+  std::set<std::string> names;
+  for (const char* n : kTitlePictureNames) names.insert(n);
+  for (const char* n : kSelectPictureNames) names.insert(n);
+  for (const char* n : kResultPictureNames) names.insert(n);
+  for (const char* n : kGameOverPictureNames) names.insert(n);
+  for (const char* n : kEndingPictureNames) names.insert(n);
+  return {names.begin(), names.end()};
 }
 
 // The game's own tables.
