@@ -13,8 +13,7 @@ std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<Moti
     Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty,
     Char0Motion36,
 });
-// Entries stay empty until their motions exist.
-std::array<MotionHandler, kMotionCountChar1> gMotionTableChar1{};
+// Character 1's table is in motions_char1.cpp.
 // Three per kind: motion 0, 1, 2.
 std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable = FixedTable<MotionHandler, kEnemyMotionCount>({
     EnemyMotionZombie0,     EnemyMotionZombie1,       EnemyMotionZombie2,        // Zombie
