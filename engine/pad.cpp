@@ -11,7 +11,10 @@ int32_t gJoystickPresent = 0;
 namespace {
 PadBits gOwnHistory[kPadHistoryLength] = {};
 PadBits* gHistory = gOwnHistory;
+PollObserver gPollObserver = nullptr;
 }  // namespace
+
+void SetPollObserver(PollObserver observer) { gPollObserver = observer; }
 
 void SetPadHistory(PadBits* history) { gHistory = history ? history : gOwnHistory; }
 PadBits* PadHistory() { return gHistory; }
@@ -34,6 +37,7 @@ int DetectJoystick() {
 }
 
 int PollInput() {
+  if (gPollObserver) gPollObserver();
   PadBits* input = gHistory;
   for (int i = kPadHistoryLength - 1; i > 0; --i) input[i] = input[i - 1];
   input[0] = 0;

@@ -29,6 +29,10 @@ constexpr int kPadHistoryLength = 5;
 void SetPadHistory(PadBits* history);
 PadBits* PadHistory();
 
+// Called at the start of every PollInput, before the keyboard is read; null for none.
+using PollObserver = void (*)();
+void SetPollObserver(PollObserver observer);
+
 int DetectJoystick();
 // Shifts the player's five-word history and builds this tick's word; always 1.
 int PollInput();

@@ -73,6 +73,11 @@ void SetOfflineAudioForTests(int rate);
 // Whether an audio output is open.
 bool AudioOutputOpen();
 
+// Random generator: while fixed, every SeedRandom seeds with the given seed instead of its
+// argument. RandomState reads the generator's state.
+void SetFixedRandomSeed(bool fixed, uint32_t seed);
+uint32_t RandomState();
+
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);
 
