@@ -201,3 +201,21 @@ TEST(ReplayCheck, CheckingTwiceInOneProcessGivesTheSameHashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scripted play as it shows: the second room reached, two of its enemies defeated, no
+// box, a clean end. The sanitizer build runs this too.
+TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndDefeatsItsEnemies) {
+  const replay::CheckResult r = replay::CheckRecording(Load(kScriptedPlay));
+  EXPECT_TRUE(r.same) << r.report;
+  EXPECT_TRUE(r.run.boxes.empty()) << r.run.boxes.front().text;
+  EXPECT_EQ(r.run.exitCode, 0);
+  EXPECT_EQ(r.run.signal, 0);
+  EXPECT_FALSE(r.run.leaked);
+  EXPECT_EQ(r.FinalValue("gCurrentCell"), "106") << "room 2";
+  EXPECT_EQ(r.FinalValue("gDefeatedCount"), "2");
+  EXPECT_EQ(r.FinalValue("gActors[0].active"), "1") << "the player stands to the end";
+}
+
+}  // namespace
