@@ -26,8 +26,9 @@ constexpr int kBoxFontHeight = 16;
 constexpr int kMargin = 16;
 constexpr int kButtonW = 88, kButtonH = 26, kButtonGap = 10;
 constexpr int kMaxTextWidth = 35 * kBoxFontHeight;  // 35 full-width characters
-constexpr uint32_t kFace = Rgb(0xF0, 0xF0, 0xF0);
-constexpr uint32_t kButtonFace = Rgb(0xE0, 0xE0, 0xE0);
+// Colours that 16-bit pixels hold without a tint.
+constexpr uint32_t kFace = Rgb(0xEF, 0xEF, 0xEF);
+constexpr uint32_t kButtonFace = Rgb(0xDE, 0xDE, 0xDE);
 constexpr uint32_t kButtonEdge = Rgb(0x80, 0x80, 0x80);
 constexpr uint32_t kFocusEdge = Rgb(0x00, 0x60, 0xD0);
 
