@@ -167,6 +167,8 @@ void ReportShown(SDL_Window* win, const Layout& l) {
 // The box in a window of its own, drawn with the game's text path. False when it cannot be
 // shown (no video, no font, no window): the caller falls back.
 bool DrawnBox(const std::string& text, const std::string& caption, unsigned flags, int* result) {
+  FontHolder font;
+  if (!font.font) return false;
   const bool ownVideo = !SDL_WasInit(SDL_INIT_VIDEO);
   if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   struct VideoGuard {
@@ -176,8 +178,6 @@ bool DrawnBox(const std::string& text, const std::string& caption, unsigned flag
     }
   } videoGuard{ownVideo};
 
-  FontHolder font;
-  if (!font.font) return false;
   const std::string sjis = Utf8ToSjis(text);
   SDL_Window* owner = SdlMainWindow();
   int display = owner ? SDL_GetWindowDisplayIndex(owner) : 0;
@@ -279,6 +279,9 @@ bool DrawnBox(const std::string& text, const std::string& caption, unsigned flag
             painted = false;
           }
         } else {
+          // The game's window keeps its picture while the box waits.
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED && owner && e.window.windowID == SDL_GetWindowID(owner))
+            RedrawGameWindow();
           later.push_back(e);
         }
         break;

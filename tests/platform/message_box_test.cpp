@@ -118,34 +118,41 @@ bool Have(const char* tool) {
   return std::system(cmd.c_str()) == 0;
 }
 
-TEST(BoxOnDisplay, OwnWindowsReadableTextKeysAndModality) {
-  if (!Have("xvfb-run") || !Have("xauth") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
-  const fs::path dir = harness::ScratchDir("message_box_display");
+// Runs the disabled child test on a virtual X server; each press is a window title and the
+// keys it is sent once found (through the X test extension, to the focused window).
+void RunOnDisplay(const std::string& name, const std::string& child, const std::string& env,
+                  const std::vector<std::string>& presses) {
+  const fs::path dir = harness::ScratchDir(name);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  // Each box is found by its title, focused, and sent its keys through the X test extension.
-  const std::string script =
-      "export SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+  std::string script =
+      "export SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + env + "\n"
       "unset WAYLAND_DISPLAY\n"
-      "timeout 90 '" + self + "' --gtest_also_run_disabled_tests "
-      "--gtest_filter=BoxOnDisplay.DISABLED_ThreeBoxesDrivenFromOutside > child.txt 2>&1 & pid=$!\n"
+      "timeout 90 '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
+      " > child.txt 2>&1 & pid=$!\n"
       // xdotool's own name search misses UTF-8 titles: compare each window's name instead.
       "box() { for i in $(seq 1 300); do for w in $(xdotool search --name . 2>/dev/null); do "
       "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = \"$1\" ] && { echo $w; return; }; done; sleep 0.1; done; }\n"
       "press() { w=$(box \"$1\"); shift; [ -n \"$w\" ] || return; echo \"found: $w\"; "
-      "xdotool windowfocus --sync $w; sleep 0.3; for k in \"$@\"; do xdotool key $k; sleep 0.2; done; }\n"
-      "press '警告' x Return\n"
-      "press '確認' Escape\n"
-      "press 'Project_RZ' Tab space\n"
-      "wait $pid; echo \"child-exit=$?\"\n";
+      "xdotool windowfocus --sync $w; sleep 0.3; for k in \"$@\"; do xdotool key $k; sleep 0.2; done; }\n";
+  for (const std::string& p : presses) script += "press " + p + "\n";
+  script += "wait $pid; echo \"child-exit=$?\"\n";
   std::ofstream((dir / "drive.sh").string()) << script;
   const std::string cmd = "cd '" + dir.string() +
                           "' && timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash drive.sh > driver.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string driver = harness::ReadFile((dir / "driver.txt").string());
-  const std::string child = harness::ReadFile((dir / "child.txt").string());
+  const std::string out = harness::ReadFile((dir / "child.txt").string());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << driver;
-  EXPECT_NE(driver.find("child-exit=0"), std::string::npos) << driver << "\n" << child;
-  EXPECT_NE(child.find("[  PASSED  ] 1 test"), std::string::npos) << child;
+  EXPECT_NE(driver.find("child-exit=0"), std::string::npos) << driver << "\n" << out;
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+bool HaveXvfb() { return Have("xvfb-run") && Have("xauth") && Have("xdotool"); }
+
+TEST(BoxOnDisplay, OwnWindowsReadableTextKeysAndModality) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
+  RunOnDisplay("message_box_display", "DISABLED_ThreeBoxesDrivenFromOutside", "",
+               {"'警告' x Return", "'確認' Escape", "'Project_RZ' Tab space"});
 }
 
 }  // namespace
