@@ -157,7 +157,7 @@ struct Render {
 
 constexpr int kCompareSeconds = 12;
 
-Render RenderPiece(const plat::MidiFile& song, const plat::SynthSettings& settings) {
+Render RenderPiece(const plat::MidiFile& song, const plat::SynthSettings& settings, int block = kBlock) {
   Render r;
   r.cost = Median([&] {
     std::string error;
@@ -165,12 +165,12 @@ Render RenderPiece(const plat::MidiFile& song, const plat::SynthSettings& settin
     if (!synth) return -1.0;
     plat::Sequencer seq(synth.get(), kRate);
     seq.PlayNow(&song, 60000);
-    const int blocks = kCompareSeconds * kRate / kBlock;
-    r.samples.assign(static_cast<size_t>(blocks) * kBlock * 2, 0.0f);
+    const int blocks = kCompareSeconds * kRate / block;
+    r.samples.assign(static_cast<size_t>(blocks) * block * 2, 0.0f);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < blocks; ++i) seq.Render(r.samples.data() + static_cast<size_t>(i) * kBlock * 2, kBlock);
+    for (int i = 0; i < blocks; ++i) seq.Render(r.samples.data() + static_cast<size_t>(i) * block * 2, block);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return seconds / (static_cast<double>(blocks) * kBlock / kRate);
+    return seconds / (static_cast<double>(blocks) * block / kRate);
   });
   return r;
 }
@@ -220,7 +220,7 @@ std::array<double, kBands> BandPower(const std::vector<float>& s) {
 
 void Compare(const char* name, const Render& ref, const std::array<double, kBands>& refBands, const Render& r) {
   double diff = 0, power = 0;
-  for (size_t i = 0; i < ref.samples.size(); ++i) {
+  for (size_t i = 0; i < std::min(ref.samples.size(), r.samples.size()); ++i) {
     const double d = r.samples[i] - ref.samples[i];
     diff += d * d;
     power += static_cast<double>(ref.samples[i]) * ref.samples[i];
@@ -266,6 +266,9 @@ void CompareSettings() {
       {"44.1 kHz (no rate halving)", {kRate, 256, 4, true, false}},
   };
   for (const Variant& var : variants) Compare(var.name, ref, refBands, RenderPiece(song, var.s));
+  // The mixer asks for what the output device asks for; larger requests save only call overhead.
+  Compare("music setting, 256-frame blocks", ref, refBands, RenderPiece(song, plat::kMusicSynth, 256));
+  Compare("music setting, 4096-frame blocks", ref, refBands, RenderPiece(song, plat::kMusicSynth, 4096));
 }
 
 }  // namespace
