@@ -1,6 +1,9 @@
 #include "platform/detail/raster.h"
 
+#include "platform/detail/raster_pool.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -34,7 +37,10 @@ struct Ctx {
   BlendFactor sf, df;
   int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
   const uint8_t* lut;  // for a flat colour: 3 x 256 texel channel values modulated by it, or null
+  bool reference;      // every pixel through the plain per-pixel path
 };
+
+std::atomic<bool> gReferencePath{false};
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
 inline int Div255(int v) { return static_cast<int>(((static_cast<uint32_t>(v) + 127u) * 0x8081u) >> 23); }
@@ -290,7 +296,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
     // the buffer's range over the block.
     if constexpr (TM != kNoTex && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
       const int64_t zLast = z + dz * (len - 1);
-      if (pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
+      if (!c.reference && pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
           (zLast >> 16) <= 65535) {
         const int mu = tw - 1, mv = th - 1;
         int i = 0;
@@ -507,8 +513,11 @@ bool Finite(const RasterVertex& v) {
 
 }  // namespace
 
-void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c, DrawExtent* extent) {
+void SetRasterReferencePath(bool on) { gReferencePath.store(on, std::memory_order_relaxed); }
+
+void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
+                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
+                      int bandY1, bool shade) {
   if (!t.color || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return;
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
@@ -531,8 +540,8 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
 
   const RasterVertex* v[3] = {&a, &b, &c};
   std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
-  int y0 = std::max(t.clipY0, FastCeil(std::max(double(v[0]->y), -1e9)));
-  int y1 = std::min(t.clipY1, FastCeil(std::min(double(v[2]->y), 1e9)));
+  int y0 = std::max({t.clipY0, bandY0, FastCeil(std::max(double(v[0]->y), -1e9))});
+  int y1 = std::min({t.clipY1, bandY1, FastCeil(std::min(double(v[2]->y), 1e9))});
   if (y0 >= y1) return;
 
   int tm = !tex ? kNoTex : ((st.linear && !tex->keyed) ? kLinear : kNearest);
@@ -541,10 +550,10 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
               a.a == c.a;
   Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst,
-          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr};
+          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr, gReferencePath.load(std::memory_order_relaxed)};
   // Large flat-coloured blended triangles modulate through a table.
   uint8_t lut[768];
-  if (flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
+  if (shade && flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
     for (int i = 0; i < 256; ++i) {
       lut[i] = static_cast<uint8_t>(Div255(i * ctx.cr));
       lut[256 + i] = static_cast<uint8_t>(Div255(i * ctx.cg));
@@ -573,6 +582,15 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
     x0 = std::max(x0, t.clipX0);
     x1 = std::min(x1, t.clipX1);
     if (x0 >= x1) continue;
+    if (!shade) {
+      if (extent) {
+        extent->minX = std::min(extent->minX, float(x0));
+        extent->maxX = std::max(extent->maxX, float(x1));
+        extent->minY = std::min(extent->minY, float(y));
+        extent->maxY = std::max(extent->maxY, float(y + 1));
+      }
+      continue;
+    }
     Span s;
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
@@ -605,10 +623,12 @@ void FillRect(uint16_t* buffer, int pitch, const RenderTarget& t, int x0, int y0
 }  // namespace
 
 void FillDepth(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  FlushRasterBatch();
   FillRect(t.depth, t.depthPitch, t, x0, y0, x1, y1, value);
 }
 
 void FillColor(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  FlushRasterBatch();
   FillRect(t.color, t.colorPitch, t, x0, y0, x1, y1, value);
 }
 

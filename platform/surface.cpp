@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/detail/raster_pool.h"
 #include "platform/d3d_device.h"
 #include "platform/display.h"
 #include "platform/text_dc.h"
@@ -169,6 +170,7 @@ DirectDraw* DirectDraw::Create() {
 }
 
 DirectDraw::~DirectDraw() {
+  StopRasterPool();
   if (modeSet_) LeaveGameMode();
 }
 
