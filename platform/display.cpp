@@ -6,6 +6,7 @@
 
 #include "platform/detail/sdl_window.h"
 #include "platform/surface.h"
+#include "platform/testing.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -44,7 +45,12 @@ bool EnterGameMode(int width, int height) {
     // The 2D scenes pace themselves; waiting for vertical sync would halve their speed.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    if (HardwarePresentLikely()) {
+      gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    } else {
+      // The window's own surface, without an OpenGL texture behind it.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!gRenderer) gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (!gRenderer) {
       std::fprintf(stderr, "display: no renderer for the game window: %s\n", SDL_GetError());
@@ -93,5 +99,27 @@ void PresentSurface(const Surface& s) {
 }
 
 uint64_t PresentCount() { return gPresents; }
+
+std::string PresentRendererName() {
+  SDL_RendererInfo info;
+  if (!gRenderer || SDL_GetRendererInfo(gRenderer, &info) != 0 || !info.name) return "";
+  return info.name;
+}
+
+bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height) {
+  if (!argb || !width || !height || !gRenderer) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(gRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  argb->assign(static_cast<size_t>(w) * h, 0);
+  // Drawn again from the texture: after a present the back buffer's content is undefined.
+  if (gTexture) {
+    SDL_RenderClear(gRenderer);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+  }
+  if (SDL_RenderReadPixels(gRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(), w * 4) != 0) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
 
 }  // namespace plat
