@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/detail/sdl_window.h"
 #include "platform/surface.h"
@@ -89,6 +91,19 @@ void LeaveGameMode() {
 
 bool InGameMode() { return gInMode; }
 
+// For start-up measurements: the monotonic time of the first present, written to the file
+// that RZ_FIRST_PRESENT_FILE names.
+void NoteFirstPresent() {
+  const char* path = std::getenv("RZ_FIRST_PRESENT_FILE");
+  if (!path || !*path) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+    std::fclose(f);
+  }
+}
+
 void PresentSurface(const Surface& s) {
   ++gPresents;
   if (!gInMode || !gRenderer || !gTexture || s.Width() != gW || s.Height() != gH) return;
@@ -96,6 +111,11 @@ void PresentSurface(const Surface& s) {
   SDL_RenderClear(gRenderer);
   SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
   SDL_RenderPresent(gRenderer);
+  static bool noted = false;
+  if (!noted) {
+    noted = true;
+    NoteFirstPresent();
+  }
 }
 
 uint64_t PresentCount() { return gPresents; }
