@@ -687,6 +687,17 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
               : tm == kLinear ? PickColour<kLinear>(m, flat, white)
                               : PickColour<kNearest>(m, flat, white);
 
+  // Only the attributes the row function reads are set up per row.
+  int used[kAttrs], usedCount = 0;
+  if (ctx.zTest || ctx.zWrite) used[usedCount++] = kZ;
+  if (tex) {
+    used[usedCount++] = kW;
+    used[usedCount++] = kU;
+    used[usedCount++] = kV;
+  }
+  if (!flat)
+    for (int k = kR; k <= kA; ++k) used[usedCount++] = k;
+
   // Edges v0-v2 (long), v0-v1 and v1-v2 as x = x0 + (y - y0) * slope.
   auto slope = [](const RasterVertex* p, const RasterVertex* q) {
     double dy = double(q->y) - p->y;
@@ -712,13 +723,14 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
       }
       continue;
     }
-    Span s;
+    Span s{};
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
     s.count = x1 - x0;
     s.dx = dx;
     float ox = static_cast<float>(x0 - double(a.x)), oy = static_cast<float>(fy - a.y);
-    for (int k = 0; k < kAttrs; ++k) {
+    for (int i = 0; i < usedCount; ++i) {
+      const int k = used[i];
       s.at[k] = fa[k] + dx[k] * ox + dy[k] * oy;
     }
     fn(ctx, s);
