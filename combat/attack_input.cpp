@@ -4,6 +4,7 @@
 
 #include "combat/actor.h"
 #include "combat/motions.h"
+#include "combat/motions_char1.h"
 #include "combat/swords.h"
 #include "engine/pad.h"
 #include "engine/sound.h"
@@ -294,5 +295,12 @@ void StartChargeMoveChar1(Actor* player) {
   if (book == 6) column = 2;
   if (book == 7) column = 3;
   if (book == 8) column = 4;
-  StartMotion(player, kChargeMovesChar1[request - 1][column]);
+  const MoveStart move = kChargeMovesChar1[request - 1][column];
+  StartMotion(player, move);
+  // MENDED: the rush keeps its phase in program-wide counters, so an interrupted rush
+  // resumed its old phase; every start, a chain included, begins at phase 0 of cycle 0.
+  if (move.motion == 25) {
+    gRushPhase = 0;
+    gRushCycle = 0;
+  }
 }

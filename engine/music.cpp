@@ -1,5 +1,6 @@
 #include "engine/music.h"
 
+#include "engine/audio_record.h"
 #include "engine/options.h"
 #include "engine/sound.h"
 #include "platform/message_box.h"
@@ -81,6 +82,7 @@ int LoadMidiSegment(plat::MusicSegment** out, const char* path) {
 }
 
 void PlayMusic(int id, int repeats) {
+  NoteAudioCall(AudioCallKind::Music, id, repeats);
   if (!MusicActive(id) || !gMidiSegments[id]) return;
   gMidiSegments[id]->SetLoopPoints(0, 0);
   gMidiSegments[id]->SetRepeats(static_cast<uint32_t>(repeats));
@@ -88,6 +90,7 @@ void PlayMusic(int id, int repeats) {
 }
 
 void PlayMusicNow(int id, int repeats) {
+  NoteAudioCall(AudioCallKind::MusicNow, id, repeats);
   if (!MusicActive(id) || !gMidiSegments[id]) return;
   gMidiSegments[id]->SetLoopPoints(0, 0);
   gMidiSegments[id]->SetRepeats(static_cast<uint32_t>(repeats));
@@ -95,6 +98,7 @@ void PlayMusicNow(int id, int repeats) {
 }
 
 void StopMusic(int id) {
+  NoteAudioCall(AudioCallKind::StopMusic, id, 0);
   if (!MusicActive(id)) return;
   // An empty slot (24) stops every piece.
   gMusicPerformance->Stop(gMidiSegments[id]);

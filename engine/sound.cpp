@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "platform/message_box.h"
@@ -117,20 +118,20 @@ bool LoadWave(const char* path, plat::SoundBuffer** out) {
   return true;
 }
 
-namespace {
-bool gRecordingSounds = false;
-std::vector<int> gPlayedSounds;
-}  // namespace
-
 void RecordPlayedSounds(bool on) {
-  gRecordingSounds = on;
-  gPlayedSounds.clear();
+  RecordAudioCalls(true);  // a fresh record
+  if (!on) RecordAudioCalls(false);
 }
 
-const std::vector<int>& PlayedSounds() { return gPlayedSounds; }
+std::vector<int> PlayedSounds() {
+  std::vector<int> ids;
+  for (const AudioCall& c : RecordedAudioCalls())
+    if (c.kind == AudioCallKind::Sound) ids.push_back(c.id);
+  return ids;
+}
 
 void PlaySound(int id) {
-  if (gRecordingSounds) gPlayedSounds.push_back(id);
+  NoteAudioCall(AudioCallKind::Sound, id, 0);
   if (gOptions.sound != 1 || id < 0 || id >= kWaveSlots || !gWaveBuffers[id]) return;
   plat::SoundBuffer* buffer = gWaveBuffers[id];
   // One batch: the mixer sees stop, rewind and play together, never a stale fragment.

@@ -39,3 +39,7 @@ bool LoadComboFiles();
 // The record's name as drawn: up to its first zero byte, at most 20 bytes, without a lone
 // lead byte at the end (a file may fill the field with no zero).
 std::string_view ComboName(const ComboRecord& record);
+// Plays a requested recorded combo, one word a tick.
+void UpdateComboPlayback();
+// Records the player's pad words while the recorder runs (practice mode).
+void UpdateComboRecorder();

@@ -42,15 +42,17 @@ constexpr Segment kSwordSegments[] = {
     {241, 250, Move::Idle},
 };
 
-// Character 1 (fists and kicks): motions from frame 80 to 245.
+// Character 1 (fists and kicks): motions from frame 80 to 245. Each hit window falls on its
+// striking limb's swing: punches thrust the left arm, kicks lift a leg forward.
 constexpr Segment kFistSegments[] = {
-    {80, 87, Move::ThrustR},   {88, 94, Move::ThrustL},   {95, 101, Move::KickR},    {102, 108, Move::KickL},
-    {109, 109, Move::Idle},    {110, 118, Move::KickR},   {119, 127, Move::ThrustBoth}, {128, 136, Move::Spin},
-    {137, 139, Move::Idle},    {140, 149, Move::Cast},    {150, 160, Move::Jump},    {161, 164, Move::ThrustR},
-    {165, 177, Move::Spin},    {178, 178, Move::Idle},    {179, 187, Move::KickL},   {188, 195, Move::ThrustBoth},
-    {196, 204, Move::Cast},    {205, 210, Move::ThrustL}, {211, 216, Move::KickR},   {217, 223, Move::Jump},
-    {224, 228, Move::ThrustR}, {229, 232, Move::KickL},   {233, 237, Move::ThrustBoth}, {238, 239, Move::Idle},
-    {240, 245, Move::Cast},    {246, 250, Move::Idle},
+    {80, 83, Move::ThrustL},    {83, 85, Move::ThrustL},    {85, 88, Move::ThrustL},  {89, 91, Move::ThrustL},
+    {92, 97, Move::ThrustL},    {110, 114, Move::KickL},    {114, 118, Move::KickR},  {118, 122, Move::KickL},
+    {123, 127, Move::KickR},    {140, 143, Move::KickL},    {146, 149, Move::ThrustBoth}, {150, 155, Move::ThrustL},
+    {155, 160, Move::ThrustL},  {160, 164, Move::ThrustL},  {165, 172, Move::KickL},  {172, 177, Move::Spin},
+    {181, 184, Move::KickR},    {185, 188, Move::KickR},    {189, 192, Move::KickR},  {195, 199, Move::KickL},
+    {199, 202, Move::KickL},    {205, 210, Move::Cast},     {211, 216, Move::KickR},  {217, 222, Move::ThrustBoth},
+    {223, 225, Move::ThrustL},  {225, 228, Move::ThrustL},  {228, 232, Move::ThrustBoth}, {233, 237, Move::Cast},
+    {240, 245, Move::Cast},
 };
 
 // Enemies: motions from frame 80 to 125.

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "combat/actor.h"
+#include "combat/actor_states.h"
+#include "combat/attack_input.h"
+#include "combat/effects.h"
+#include "combat/enemy_ai.h"
+#include "combat/locomotion.h"
 #include "engine/entry.h"
 #include "engine/frame_rate.h"
 #include "engine/hud.h"
@@ -14,9 +19,17 @@
 #include "platform/rm_frame.h"
 #include "platform/rm_viewport.h"
 #include "scenes/combo.h"
+#include "scenes/practice.h"
 #include "scenes/save_records.h"
+#include "scenes/story_events.h"
 #include "scenes/title.h"
+#include "world/camera.h"
+#include "world/face_sets.h"
+#include "world/physics.h"
 #include "world/render.h"
+#include "world/ring_menu.h"
+#include "world/room_items.h"
+#include "world/rooms.h"
 
 double gNextTickTime = 0.0;
 double gTickLag = 0.0;
@@ -35,6 +48,11 @@ void EaseViewField() {
   if (gViewport) gViewport->SetField(gViewField);
 }
 
+void PlayerInputStep(Actor& player) {
+  DecodeAttackInput(&player);
+  UpdatePlayerLocomotion();
+}
+
 // The sub-state step; false when it ends the tick.
 bool RunSubState(Actor& player) {
   switch (gGameSubState) {
@@ -48,6 +66,10 @@ bool RunSubState(Actor& player) {
         gGameSubState = kSubStateComboMenu;
         return false;
       }
+      PlayerInputStep(player);
+      return true;
+    case kSubStateRingMenu:
+      RunRingMenu();
       return true;
     case kSubStateFadeOut:
       if (StepScreenFade(1, kFadeStep) == 100) {
@@ -58,6 +80,9 @@ bool RunSubState(Actor& player) {
           gSceneId = kSceneTitle;
         } else {
           gGameSubState = kSubStateFadeIn;
+          EnterRoom();
+          RunActorState(&player);
+          // The time the room took to load is not caught up.
           gNextTickTime = static_cast<double>(plat::TimeGetTime());
         }
       }
@@ -68,8 +93,15 @@ bool RunSubState(Actor& player) {
         gGameSubState = kSubStatePlay;
         return true;
       }
-      return r == 50;
+      if (r == 50) {
+        PlayerInputStep(player);
+        return true;
+      }
+      return false;
     }
+    case kSubStateComboMenu:
+      RunComboMenu();
+      return true;
     default:
       return true;
   }
@@ -95,6 +127,10 @@ bool GameSceneFrame() {
 
 bool GameTick() {
   if (gSceneId != kSceneGame) return true;
+  UpdateComboPlayback();
+  if (gTitleMenuChoice == 1) UpdateComboRecorder();
+  UpdateCamera(&gCamera, &gCameraFaceSet);
+  UpdateCompass();
   Actor& player = gActors[0];
   if (gTitleMenuChoice == 0 && PadNewlyPressed(kPadS)) {
     PlaySound(kSoundCursor);
@@ -102,11 +138,17 @@ bool GameTick() {
     gPlayerStatus.selectedCombo = gSelectedCombo;
   }
   if (!RunSubState(player)) return true;
+  for (int slot = 1; slot < kActorCount; ++slot)
+    if (gActors[slot].active) EnemyThink(slot);
   for (int slot = 0; slot < kActorCount; ++slot) {
     if (!gActors[slot].active) continue;
+    RunActorState(&gActors[slot]);
     CountDownInvulnerability(slot);
   }
   SyncActorPhysics();
+  UpdateRoomItems();
+  UpdateEffects();
+  CheckRoomClearEvent();
   return true;
 }
 
@@ -122,6 +164,9 @@ void SyncActorPhysics() {
     }
   }
   SeparateActors();
+  for (Actor& a : gActors)
+    if (a.active) UpdateActorPhysics(&a, &gActorFaceSet);
+  UpdateRoomBoundsAndExits();
 }
 
 void SeparateActors() {

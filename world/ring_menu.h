@@ -76,6 +76,5 @@ void PlaceItemMarkers();
 void ResetRingMenu();
 // The id under the cursor: sword 0-15, book 0-8 or item 1-11; 0 when nothing matches.
 int GetMenuSelection();
-
 // Puts the sword in a hand (0 right, 1 left), swapping hands when the other one holds it.
 void EquipSword(int hand, int sword);

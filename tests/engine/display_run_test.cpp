@@ -36,10 +36,10 @@ TEST(DisplayRun, BadScreenOptionShowsTwoBoxesAndExitsZero) {
 
 TEST(DisplayRun, PictureReachesTheBackBuffer) {
   RunSpec spec;
-  spec.dir = harness::ScratchDir("display-picture");
+  spec.dir = harness::StandInCopy("display-picture", {"pic"});
   harness::WriteFile(spec.dir + "/dat/opt.dat", "[option]\nscreen=2\n");
   harness::WriteFile(spec.dir + "/pic/test", TestPicture());
-  spec.atFrame.insert({1, [](harness::Context& c) { c.SaveBackBuffer("black"); }});
+  spec.atFrame.insert({0, [](harness::Context& c) { c.SaveBackBuffer("black"); }});  // the title's load shows nothing
   spec.atFrame.insert({2, [](harness::Context& c) {
                          plat::Surface* pic = nullptr;
                          if (!LoadBmpToSurface("pic/test", &pic, 1, 0)) return;

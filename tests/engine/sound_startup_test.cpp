@@ -28,6 +28,7 @@ std::string Midi() {
 // A data folder with every sound and piece, and the sound option set to value.
 std::string DataDir(const std::string& name, int option) {
   const std::string dir = harness::ScratchDir(name);
+  harness::LinkStandInPictures(dir);
   harness::WriteFile(dir + "/dat/opt.dat", "[option]\nsound=" + std::to_string(option) + "\n");
   for (const char* f : kWaveFiles) harness::WriteFile(dir + "/" + f, Wave());
   for (const char* f : kMidiFiles) harness::WriteFile(dir + "/" + f, Midi());
@@ -61,6 +62,7 @@ TEST(SoundStartup, SoundOptionOneBringsUpSoundAndMusic) {
 TEST(SoundStartup, OtherOptionsOpenNothingAndNeedNoFiles) {
   for (int option : {0, 2}) {
     const std::string dir = harness::ScratchDir("sound-off");
+    harness::LinkStandInPictures(dir);
     harness::WriteFile(dir + "/dat/opt.dat", "[option]\nsound=" + std::to_string(option) + "\n");
     const auto r = RunAndQuit(dir);
     EXPECT_EQ(r.exitCode, 0);

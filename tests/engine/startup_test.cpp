@@ -17,7 +17,7 @@ using harness::RunSpec;
 
 TEST(Startup, EscQuitsWithExitZeroAndNoBox) {
   RunSpec spec;
-  spec.dir = harness::ScratchDir("startup-esc");
+  spec.dir = harness::StandInCopy("startup-esc");
   spec.atFrame.insert({5, [](Context& c) {
                          c.Save("visible", plat::MainWindowVisible() ? "1" : "0");
                          c.Save("cursor", plat::CursorVisible() ? "1" : "0");
@@ -52,7 +52,7 @@ TEST(Startup, SecondInstanceIsRefused) {
   ASSERT_EQ(read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, '1');
   RunSpec spec;
-  spec.dir = harness::ScratchDir("startup-second");
+  spec.dir = harness::StandInCopy("startup-second");
   spec.lockName = lock;
   auto r = RunGame(spec);
   kill(holder, SIGKILL);  // the system drops the lock of a dead process
@@ -84,7 +84,7 @@ TEST(Startup, DebugTogglesNeedMorePointsThanTheThreshold) {
   };
   for (const auto& c : cases) {
     RunSpec spec;
-    spec.dir = harness::ScratchDir("startup-toggles");
+    spec.dir = harness::StandInCopy("startup-toggles");
     spec.atFrame.insert({0, [c](Context& ctx) {
                            gPlayerStatus.totalPoints = c.points;
                            for (int i = 0; i < c.presses; ++i) ctx.KeyDown(c.vk);
@@ -101,7 +101,7 @@ TEST(Startup, DebugTogglesNeedMorePointsThanTheThreshold) {
 
 TEST(Startup, ClosingTheWindowQuitsWithZero) {
   RunSpec spec;
-  spec.dir = harness::ScratchDir("startup-close");
+  spec.dir = harness::StandInCopy("startup-close");
   spec.atFrame.insert({2, [](Context&) { plat::PostQuitMessage(0); }});
   auto r = RunGame(spec);
   EXPECT_EQ(r.exitCode, 0);

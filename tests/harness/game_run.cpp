@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "game/program.h"
+#include "harness/bmp_fixture.h"
 #include "engine/graphics.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -53,6 +54,14 @@ bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out) {
   out.pixels.resize(n);
   std::memcpy(out.pixels.data(), bytes.data() + sizeof wh, n * 2);
   return true;
+}
+
+std::string Bmp24(const BackBufferImage& image) {
+  return Bmp24(image.width, image.height, [&](int x, int y) {
+    const uint16_t p = image.At(x, y);
+    const auto widen = [](unsigned v, int bits) { return static_cast<uint8_t>((v << (8 - bits)) | (v >> (2 * bits - 8))); };
+    return Rgb{widen(p >> 11, 5), widen((p >> 5) & 0x3F, 6), widen(p & 0x1F, 5)};
+  });
 }
 
 namespace {
@@ -103,6 +112,7 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
                          tick(ms);
                          auto range = spec.atFrame.equal_range(ctx.frame);
                          for (auto it = range.first; it != range.second; ++it) it->second(ctx);
+                         if (spec.everyFrame) spec.everyFrame(ctx);
                          ++ctx.frame;
                        }});
   plat::SetKeyboardSampleHook([&](uint64_t sample) {
@@ -111,6 +121,7 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
     for (auto it = range.first; it != range.second; ++it) it->second(ctx);
     ctx.sample = sample + 1;
   });
+  if (spec.recordAudio) RecordAudioCalls(true);
   if (spec.beforeStart) spec.beforeStart();
 
   int code = WinMain();
@@ -133,6 +144,12 @@ bool GetStr(const std::string& in, size_t& pos, std::string& s) {
     PutStr(out, b.text);
     PutStr(out, b.caption);
     PutU64(out, b.flags);
+  }
+  PutU64(out, RecordedAudioCalls().size());
+  for (const AudioCall& a : RecordedAudioCalls()) {
+    PutU64(out, static_cast<uint64_t>(a.kind));
+    PutU64(out, static_cast<uint64_t>(static_cast<int64_t>(a.id)));
+    PutU64(out, static_cast<uint64_t>(static_cast<int64_t>(a.arg)));
   }
   PutU64(out, ctx.saved.size());
   for (const auto& [k, v] : ctx.saved) {
@@ -194,6 +211,13 @@ RunResult RunGame(const RunSpec& spec) {
     GetU64(in, pos, v);
     b.flags = static_cast<unsigned>(v);
     result.boxes.push_back(b);
+  }
+  GetU64(in, pos, n);
+  for (uint64_t i = 0; i < n; ++i) {
+    uint64_t kind = 0, id = 0, arg = 0;
+    if (!GetU64(in, pos, kind) || !GetU64(in, pos, id) || !GetU64(in, pos, arg)) break;
+    result.audio.push_back({static_cast<AudioCallKind>(kind), static_cast<int>(static_cast<int64_t>(id)),
+                            static_cast<int>(static_cast<int64_t>(arg))});
   }
   GetU64(in, pos, n);
   for (uint64_t i = 0; i < n; ++i) {
@@ -266,6 +290,13 @@ std::string StandInCopy(const std::string& name, const std::vector<std::string>&
   fs::create_directories(fs::path(dir) / "combo");
   fs::copy_file(fs::path(data) / "dat" / "opt.dat", fs::path(dir) / "dat" / "opt.dat");
   return dir;
+}
+
+void LinkStandInPictures(const std::string& dir) {
+  const std::string data = StandInData();
+  if (data.empty()) return;
+  std::error_code ec;
+  fs::create_directory_symlink(fs::path(data) / "pic", fs::path(dir) / "pic", ec);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_record.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/testing.h"
@@ -39,6 +40,8 @@ struct RunSpec {
   uint32_t maxVirtualMs = 10 * 60 * 1000;  // then the run is stopped
   std::multimap<uint64_t, Step> atSample;  // before keyboard-state read number n (pad polls, the F check)
   std::multimap<uint64_t, Step> atFrame;   // after the frame call with this index (0-based)
+  Step everyFrame;                         // after every frame call, after the atFrame steps
+  bool recordAudio = false;                // keep the sound and music calls in RunResult::audio
   std::function<void()> beforeStart;       // in the game process, before start-up
   Step afterRun;                           // in the game process, after the loop has ended
   bool useTestJoystick = true;             // tests never see a real pad unless they ask
@@ -56,6 +59,7 @@ struct RunResult {
   uint64_t frames = 0;
   uint64_t samples = 0;
   uint32_t endMs = 0;
+  std::vector<AudioCall> audio;
 };
 
 RunResult RunGame(const RunSpec& spec);
@@ -68,6 +72,8 @@ struct BackBufferImage {
 };
 // Decodes a saved back buffer; false when the bytes are not one.
 bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out);
+// A saved back buffer as a 24-bit BMP file, for looking at a frame a test kept.
+std::string Bmp24(const BackBufferImage& image);
 
 // A fresh empty folder for one test.
 std::string ScratchDir(const std::string& name);
@@ -79,6 +85,9 @@ std::string StandInData();
 // music and has its own options file and empty save and combo folders. The folders named in
 // copied ("obj", "pic", ...) are private copies the test may change.
 std::string StandInCopy(const std::string& name, const std::vector<std::string>& copied = {});
+// Links the stand-in data's "pic" folder into dir, so that the title can show itself in a
+// folder a test filled with files of its own.
+void LinkStandInPictures(const std::string& dir);
 // StandInCopy as copied from a system that upper-cased every name: all folders and files
 // (the options file and the save and combo folders too) are private copies named in capitals.
 std::string UpperCasedStandInCopy(const std::string& name);

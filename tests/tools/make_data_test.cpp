@@ -18,7 +18,14 @@
 #include "combat/enemies.h"
 #include "engine/music.h"
 #include "engine/sound.h"
+#include "scenes/ending.h"
+#include "scenes/game_over.h"
+#include "scenes/result.h"
+#include "scenes/select.h"
+#include "scenes/title.h"
 #include "harness/game_run.h"
+#include "world/map_layers.h"
+#include "world/rooms.h"
 
 namespace fs = std::filesystem;
 
@@ -61,11 +68,15 @@ std::vector<std::string> Textures() {
           "pic/ring",      "pic/flash",      "pic/blood",    "pic/faceicon2"};
 }
 
+// The pictures of the 2D scenes, from their own tables.
 std::vector<std::string> FullScreenPictures() {
-  std::vector<std::string> v = {"pic/title", "pic/logo_win", "pic/logo_qhlw", "pic/load", "pic/load_p",
-                                "pic/select01", "pic/select02", "pic/continue", "pic/gameover"};
-  for (int i = 0; i < 14; ++i) v.push_back("pic/ending" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-  return v;
+  std::set<std::string> names;
+  for (const char* n : kTitlePictureNames) names.insert(n);
+  for (const char* n : kSelectPictureNames) names.insert(n);
+  for (const char* n : kResultPictureNames) names.insert(n);
+  for (const char* n : kGameOverPictureNames) names.insert(n);
+  for (const char* n : kEndingPictureNames) names.insert(n);
+  return {names.begin(), names.end()};
 }
 
 // The game's own tables.
@@ -84,12 +95,8 @@ std::vector<std::string> MeshModels() {
   for (const char* item : {"dia", "leaf", "leaf2", "crystal", "mumu", "se", "book", "book2", "key_crov", "key_heart",
                            "key_dia"})
     v.push_back(std::string("obj/item/") + item);
-  for (int room = 1; room <= 48; ++room) v.push_back("obj/map/05/" + Two(room));
-  v.push_back("obj/map/p");
-  for (const char* layer : {"_v", "_j", "_c", "_m", "_a"}) {
-    for (int room = 1; room <= 47; ++room) v.push_back("obj/map/05/" + Two(room) + layer);
-    v.push_back(std::string("obj/map/p") + layer);
-  }
+  for (const auto& layer : kMapLayerNames)
+    for (const MapLayerName& name : layer) v.push_back(name.data());
   return v;
 }
 
@@ -246,18 +253,9 @@ std::optional<double> Ground(const std::vector<Face>& faces, double x, double y,
   return best;
 }
 
-int RoomAt(int cell) {
-  static constexpr std::array<int, 112> kGrid = {
-      49,  100, 100, 47,  100, 100, 100, 100, 100, 100, 46,  100, 100, 100, 100, 100, 40, 41,  42,  100,
-      100, 100, 39,  38,  36,  43,  45,  100, 100, 100, 37,  35,  44,  100, 100, 100, 100, 100, 34, 100,
-      100, 100, 100, 100, 26,  27,  28,  100, 100, 25,  24,  23,  33,  29,  30,  31,  100, 100, 22, 21,
-      32,  100, 100, 100, 100, 100, 20,  100, 100, 100, 100, 100, 19,  8,   9,   100, 100, 100, 18, 17,
-      7,   10,  11,  100, 100, 100, 16,  13,  12,  100, 100, 100, 100, 100, 14,  100, 100, 100, 100, 100,
-      100, 15,  100, 100, 100, 1,   2,   3,   4,   5,   6,   100};
-  return cell >= 0 && cell < 112 ? kGrid[cell] : 100;
-}
-
-std::string RoomBase(int room) { return room == 49 ? "obj/map/p" : "obj/map/05/" + Two(room); }
+// The game's own grid and layer names.
+int RoomAt(int cell) { return RoomOfCell(cell); }
+std::string Layer(int room, int layer) { return kMapLayerNames[layer][room - 1].data(); }
 
 // ---- tests -----------------------------------------------------------------------------------
 
@@ -611,22 +609,22 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
       {33, 7, -48, 0},  {33, 0, -40, 0},   {33, 0, -40, -12}, {47, 0, -40, 8},   {49, 0, 0, -5},   {49, 0, 0, 5},
   };
   for (const Spot& s : spots) {
-    std::vector<Face> faces = Faces(Read(RoomBase(s.room) + "_j"));
+    std::vector<Face> faces = Faces(Read(Layer(s.room, kLayerActorCollision)));
     std::optional<double> g = Ground(faces, s.x, s.y, s.z);
     ASSERT_TRUE(g.has_value()) << "room " << s.room << " at " << s.x << "," << s.z;
     EXPECT_NEAR(*g, s.y, 1e-4) << "room " << s.room << " at " << s.x << "," << s.z;
   }
   for (int room = 8; room <= 47; ++room) {
-    std::vector<Face> faces = Faces(Read(RoomBase(room) + "_j"));
+    std::vector<Face> faces = Faces(Read(Layer(room, kLayerActorCollision)));
     EXPECT_NEAR(Ground(faces, 0, -40, 12).value_or(1e9), -40, 1e-4) << room;
   }
   for (int room = 1; room <= 49; ++room) {
     if (room == 48) continue;
-    for (const char* layer : {"_j", "_c"}) {
-      std::string text = Read(RoomBase(room) + layer);
-      EXPECT_EQ(Count(text, "Material {") - Count(text, "template Material {"), 1u) << "room " << room << layer;
+    for (int layer : {kLayerActorCollision, kLayerCameraCollision}) {
+      std::string text = Read(Layer(room, layer));
+      EXPECT_EQ(Count(text, "Material {") - Count(text, "template Material {"), 1u) << "room " << room << " layer " << layer;
       for (const Face& f : Faces(text)) {
-        EXPECT_GE(f.n.y, -0.5) << "room " << room << layer << ": a face looking down";
+        EXPECT_GE(f.n.y, -0.5) << "room " << room << " layer " << layer << ": a face looking down";
         if (std::fabs(f.n.y) <= 0.5) {
           EXPECT_NEAR(f.n.y, 0.0, 1e-6) << "room " << room << ": sloped wall";
         }
@@ -638,10 +636,10 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
 // A side of a room on the grid is open exactly when it leads to a real room, and outer walls face
 // inward and stand high enough for the biggest enemy and the camera.
 TEST(MakeData, OuterWallsCloseTheSidesThatLeadNowhere) {
-  for (int cell = 0; cell < 112; ++cell) {
+  for (int cell = 0; cell < kRoomGridCells; ++cell) {
     int room = RoomAt(cell);
     if (room == 100 || room < 7) continue;
-    std::vector<Face> faces = Faces(Read(RoomBase(room) + "_j"));
+    std::vector<Face> faces = Faces(Read(Layer(room, kLayerActorCollision)));
     struct SideCase {
       int step;
       double nx, nz;  // inward normal of that side's wall
@@ -674,7 +672,7 @@ TEST(MakeData, OuterWallsCloseTheSidesThatLeadNowhere) {
 
 TEST(MakeData, MiniMapIsTheRoomScaledDown) {
   for (int room : {1, 2, 7, 23, 49}) {
-    std::vector<Face> faces = Faces(Read(RoomBase(room) + "_v"));
+    std::vector<Face> faces = Faces(Read(Layer(room, kLayerMiniMap)));
     ASSERT_FALSE(faces.empty());
     double maxXZ = 0, minY = 1e9, maxY = -1e9;
     for (const Face& f : faces)
@@ -684,7 +682,7 @@ TEST(MakeData, MiniMapIsTheRoomScaledDown) {
         maxY = std::max(maxY, v.y);
       }
     EXPECT_NEAR(maxXZ, 15 * 0.015, 1e-5) << room;
-    std::vector<Face> ground = Faces(Read(RoomBase(room) + "_j"));
+    std::vector<Face> ground = Faces(Read(Layer(room, kLayerActorCollision)));
     double groundMin = 1e9;
     for (const Face& f : ground)
       if (f.n.y > 0.5)
@@ -704,8 +702,8 @@ TEST(MakeData, ShaftStairsContinueFromRoomToRoom) {
   for (int upper = 3; upper <= 6; ++upper) {
     const int lower = upper + 1;
     const double top = -(upper - 2) * 8.0, boundary = top - 4;  // the upper room's floor and bottom
-    std::vector<Face> up = Faces(Read(RoomBase(upper) + "_j"));
-    std::vector<Face> down = Faces(Read(RoomBase(lower) + "_j"));
+    std::vector<Face> up = Faces(Read(Layer(upper, kLayerActorCollision)));
+    std::vector<Face> down = Faces(Read(Layer(lower, kLayerActorCollision)));
     int holes = 0, climbs = 0;
     for (double x = -14.75; x < 15; x += 0.5)
       for (double z = -14.75; z < 15; z += 0.5) {
@@ -729,7 +727,7 @@ TEST(MakeData, ShaftStairsContinueFromRoomToRoom) {
     EXPECT_GT(climbs, 0) << "no way up from " << lower << " to " << upper;
   }
   // Room 7 reaches above -36, where the way back up to room 6 begins.
-  std::vector<Face> seven = Faces(Read(RoomBase(7) + "_j"));
+  std::vector<Face> seven = Faces(Read(Layer(7, kLayerActorCollision)));
   double highest = -1e9;
   for (const Face& f : seven)
     if (f.n.y > 0.5)

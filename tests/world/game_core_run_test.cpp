@@ -129,6 +129,7 @@ TEST(GameCoreRun, AFailedLoadStepShowsItsBoxAndReleasesEverything) {
   struct Case {
     const char* removed;
     const char* box;
+    int lightmap = 0;
   } cases[] = {
       {"pic/gauge_pow", "テクスチャーの読みこみに失敗しました。"},
       {"pic/words", "ＢＭＰの読みこみに失敗しました。"},
@@ -138,6 +139,7 @@ TEST(GameCoreRun, AFailedLoadStepShowsItsBoxAndReleasesEverything) {
       {"obj/sword/sword_7", "剣の作成に失敗しました。"},
       {"obj/skill/skill05", "魔法の作成に失敗しました。"},
       {"obj/item/key_dia", "アイテムの作成に失敗しました。"},
+      {"obj/map/compass", "マップの作成に失敗しました。", 1},
   };
   for (const auto& c : cases) {
     harness::RunSpec spec;
@@ -146,6 +148,9 @@ TEST(GameCoreRun, AFailedLoadStepShowsItsBoxAndReleasesEverything) {
     spec.dir = harness::StandInCopy("game-core-fail", {removed.substr(0, removed.find('/'))});
     ASSERT_FALSE(spec.dir.empty());
     ASSERT_EQ(std::remove((spec.dir + "/" + c.removed).c_str()), 0) << c.removed;
+    if (c.lightmap)
+      harness::WriteFile(spec.dir + "/dat/opt.dat",
+                         "[option]\r\nscreen=2\r\nlightmap=" + std::to_string(c.lightmap) + "\r\nsound=1\r\n");
     spec.atFrame.insert({1, [](Context& ctx) {
                            ResetNewGame();
                            ctx.Save("load", Flag(LoadGameResources()));

@@ -127,7 +127,10 @@ class GameTickSteps : public ::testing::Test {
     gActors = {};
     gActors[0].active = 1;
     gActors[0].hp = 100;
-    gActors[0].invulnerableTicks = 1 << 30;
+    // An enemy row whose countdown shows the tick reached the actor states (a room change
+    // clears the player's own and releases the enemies).
+    gActors[3].active = 1;
+    gActors[3].invulnerableTicks = 1 << 30;
     gTitleMenuChoice = 0;
     gSelectedCombo = 0;
     gPlayerStatus = {};
@@ -137,9 +140,9 @@ class GameTickSteps : public ::testing::Test {
   bool Tick(uint32_t pad = 0) {
     gActors[0].input[1] = gActors[0].input[0];
     gActors[0].input[0] = pad;
-    const int before = gActors[0].invulnerableTicks;
+    const int before = gActors[3].invulnerableTicks;
     GameTick();
-    return gActors[0].invulnerableTicks != before;
+    return before - gActors[3].invulnerableTicks == 1;
   }
 };
 
