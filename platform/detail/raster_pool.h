@@ -3,7 +3,8 @@
 // rows into horizontal bands and draws every band, on the workers and the caller, with all
 // the batch's triangles in their recorded order, so every pixel sees the same draws in the
 // same order as without the pool. With no workers, nothing is recorded and draws happen at
-// once.
+// once. Surface locks, blits and device contexts draw the open batch first; code that reads
+// a render target's memory directly during a render calls FlushRasterBatch.
 #pragma once
 
 namespace plat {
