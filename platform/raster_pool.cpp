@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/detail/raster.h"
@@ -44,7 +45,6 @@ void DrawBands(Job& job) {
 
 class Pool {
  public:
-  ~Pool() { Stop(); }
 
   // Runs the job on `workers` threads and the caller; returns when every band is drawn.
   void Run(Job& job, int workers) {
@@ -110,9 +110,31 @@ class Pool {
   Job* job_ = nullptr;
 };
 
+// The pool of this process. A child made by fork has none of its parent's threads: it leaves
+// the copied pool alone (its threads and locks are not its own) and starts its own.
+struct PoolHolder {
+  Pool* pool = nullptr;
+  pid_t owner = 0;
+  Pool* left[4] = {};  // pools of parents, kept reachable
+  ~PoolHolder() {
+    if (pool && owner == getpid()) pool->Stop();
+  }
+};
+PoolHolder gHolder;
+
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  if (!gHolder.pool || gHolder.owner != getpid()) {
+    if (gHolder.pool) {
+      for (Pool*& slot : gHolder.left)
+        if (!slot) {
+          slot = gHolder.pool;
+          break;
+        }
+    }
+    gHolder.pool = new Pool();
+    gHolder.owner = getpid();
+  }
+  return *gHolder.pool;
 }
 
 int gRequested = -1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -268,6 +270,36 @@ TEST_F(RasterPool, WorkersStopWithTheDisplay) {
   dd->Release();
   EXPECT_EQ(RasterPoolThreadsRunning(), 0);
   EXPECT_EQ(LiveGraphicsObjects(), live);
+}
+
+// A child made by fork after the workers started draws with workers of its own.
+TEST_F(RasterPool, AForkedChildStartsItsOwnWorkers) {
+  Rng rng{11};
+  Canvas cv(rng);
+  RasterState st;
+  const RasterVertex a{0, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0}, b{kW * 2, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0},
+                     c{0, kH * 2, 0.5f, 1, 9, 9, 9, 255, 0, 0};
+  SetRasterThreads(3);
+  BeginRasterBatch();
+  DrawTriangle(cv.Target(), st, a, b, c);
+  EndRasterBatch();
+  ASSERT_EQ(RasterPoolThreadsRunning(), 3);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);  // a hang ends the child
+    Canvas child(rng);
+    BeginRasterBatch();
+    DrawTriangle(child.Target(), st, a, b, c);
+    EndRasterBatch();
+    const bool ok = RasterPoolThreadsRunning() == 3 && child.color[kW * kH - 1] == PackRgb565(9, 9, 9);
+    StopRasterPool();
+    _exit(ok ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_EQ(RasterPoolThreadsRunning(), 3);
 }
 
 TEST_F(RasterPool, DefaultWorkersLeaveACoreAndStopAtEight) {
