@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -42,20 +42,29 @@ int IndexOf(const replay::Recording& rec, const std::string& name) {
 TEST(ReplayRecords, EveryProgramWideRecordIsInTheRegistry) {
   std::set<std::string> known(replay::RecordRoots().begin(), replay::RecordRoots().end());
   for (const auto& e : replay::ExcludedRecords()) known.insert(e.name);
-  const std::regex decl(R"(^extern\s+(?!const\b)[^;()]*?\b(g\w+)\s*;)");
+  // "extern TYPE gName;" (not const, no function), the name before the semicolon.
+  auto declared = [](const std::string& line) -> std::string {
+    if (line.rfind("extern ", 0) != 0 || line.rfind("extern const ", 0) == 0) return {};
+    const size_t semi = line.find(';');
+    if (semi == std::string::npos || line.find('(') < semi) return {};
+    size_t begin = semi;
+    while (begin > 0 && (std::isalnum(static_cast<unsigned char>(line[begin - 1])) || line[begin - 1] == '_')) --begin;
+    const std::string name = line.substr(begin, semi - begin);
+    return name.size() > 1 && name[0] == 'g' ? name : std::string();
+  };
   int seen = 0;
   for (const char* folder : {"world", "combat", "scenes"}) {
     for (const auto& f : fs::directory_iterator(fs::path(RZ_SOURCE_DIR) / folder)) {
       if (f.path().extension() != ".h") continue;
       std::istringstream lines(harness::ReadFile(f.path().string()));
       std::string line;
-      std::smatch m;
-      while (std::getline(lines, line))
-        if (std::regex_search(line, m, decl)) {
-          ++seen;
-          EXPECT_TRUE(known.count(m[1])) << m[1] << " (" << f.path().filename().string()
-                                         << ") is neither recorded nor left out";
-        }
+      while (std::getline(lines, line)) {
+        const std::string name = declared(line);
+        if (name.empty()) continue;
+        ++seen;
+        EXPECT_TRUE(known.count(name)) << name << " (" << f.path().filename().string()
+                                       << ") is neither recorded nor left out";
+      }
     }
   }
   EXPECT_GT(seen, 50) << "the declarations were not found";
@@ -126,6 +135,13 @@ TEST(ReplayFile, CorruptOrForeignBytesAreRefused) {
   }
   ASSERT_TRUE(replay::Decode(good, rec, error)) << error;
   EXPECT_EQ(replay::Encode(rec), good) << "a decoded recording encodes to the same bytes";
+}
+
+TEST(ReplayFile, KeptRecordingsStayUnderOneMegabyte) {
+  for (const auto& f : fs::directory_iterator(fs::path(RZ_SOURCE_DIR) / "tests" / "replay"))
+    if (f.path().extension() == ".rec") {
+      EXPECT_LT(fs::file_size(f.path()), 1u << 20) << f.path().filename();
+    }
 }
 
 TEST(ReplayScript, StepsAndMistakesAreRead) {
@@ -204,9 +220,9 @@ TEST(ReplayCheck, CheckingTwiceInOneProcessGivesTheSameHashes) {
 
 namespace {
 
-// The scripted play as it shows: the second room reached, two of its enemies defeated, no
+// The scripted play as it shows: the second room reached and cleared of its three enemies, no
 // box, a clean end. The sanitizer build runs this too.
-TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndDefeatsItsEnemies) {
+TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndClearsIt) {
   const replay::CheckResult r = replay::CheckRecording(Load(kScriptedPlay));
   EXPECT_TRUE(r.same) << r.report;
   EXPECT_TRUE(r.run.boxes.empty()) << r.run.boxes.front().text;
@@ -214,7 +230,8 @@ TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndDefeatsItsEnemies) {
   EXPECT_EQ(r.run.signal, 0);
   EXPECT_FALSE(r.run.leaked);
   EXPECT_EQ(r.FinalValue("gCurrentCell"), "106") << "room 2";
-  EXPECT_EQ(r.FinalValue("gDefeatedCount"), "2");
+  EXPECT_EQ(r.FinalValue("gDefeatedCount"), "3");
+  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(r.FinalValue("gActors[" + std::to_string(slot) + "].hp"), "0") << slot;
   EXPECT_EQ(r.FinalValue("gActors[0].active"), "1") << "the player stands to the end";
 }
 
