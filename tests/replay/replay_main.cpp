@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
       std::printf("%s: the play showed a box\n", argv[2]);
       return 1;
     }
+    if (c.run.leaked) {
+      std::printf("%s: the play leaked memory\n", argv[2]);
+      return 1;
+    }
     std::printf("%s: %zu steps replayed alike\n", argv[2], rec.entries.size());
     return 0;
   }
