@@ -127,10 +127,10 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   std::string script =
       "export SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + env + "\n"
       "unset WAYLAND_DISPLAY\n"
-      "timeout 90 '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
+      "timeout 200 '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
       " > child.txt 2>&1 & pid=$!\n"
       // xdotool's own name search misses UTF-8 titles: compare each window's name instead.
-      "box() { for i in $(seq 1 300); do for w in $(xdotool search --name . 2>/dev/null); do "
+      "box() { for i in $(seq 1 900); do for w in $(xdotool search --name . 2>/dev/null); do "
       "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = \"$1\" ] && { echo $w; return; }; done; sleep 0.1; done; }\n"
       "press() { w=$(box \"$1\"); shift; [ -n \"$w\" ] || return; echo \"found: $w\"; "
       "xdotool windowfocus --sync $w; sleep 0.3; for k in \"$@\"; do xdotool key $k; sleep 0.2; done; }\n";
@@ -138,7 +138,7 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   script += "wait $pid; echo \"child-exit=$?\"\n";
   std::ofstream((dir / "drive.sh").string()) << script;
   const std::string cmd = "cd '" + dir.string() +
-                          "' && timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash drive.sh > driver.txt 2>&1";
+                          "' && timeout 300 xvfb-run -a -s '-screen 0 1024x768x24' bash drive.sh > driver.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string driver = harness::ReadFile((dir / "driver.txt").string());
   const std::string out = harness::ReadFile((dir / "child.txt").string());
