@@ -73,6 +73,10 @@ void SetOfflineAudioForTests(int rate);
 // Whether an audio output is open.
 bool AudioOutputOpen();
 
+// Texture files named by models: while a hook is set, each name goes to it and no file is
+// opened (the faces stay untextured); an empty hook restores loading.
+void SetTextureLoadHook(std::function<void(const std::string& name)> hook);
+
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);
 
