@@ -12,19 +12,21 @@
 namespace fuzz {
 
 const std::string& PrivateDir() {
-  static const std::string dir = [] {
+  // Kept to the end of the process: the clean-up at exit still needs it.
+  static const std::string& dir = *new std::string([] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "rz-fuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) Fail("cannot create a private folder");
     if (chdir(tmpl.c_str()) != 0) Fail("cannot enter the private folder");
     // Boxes are recorded, never shown.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    });
     return tmpl;
-  }();
+  }());
+  static const bool cleanup = (std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(PrivateDir(), ec);
+  }), true);
+  (void)cleanup;
   return dir;
 }
 
