@@ -50,12 +50,6 @@ const std::array<EnemyKindParams, kEnemyKindCount> kEnemyKindParams = FixedTable
 
 namespace {
 
-void ReleaseDetachedFrame(plat::Frame*& frame) {
-  if (!frame) return;
-  if (plat::Frame* parent = frame->GetParent()) parent->DeleteChild(frame);
-  ReleaseAndClear(frame);
-}
-
 // Everything an enemy row holds in the scene, whatever its active byte says.
 void ReleaseEnemyObjects(Actor& a) {
   for (plat::Frame*& p : a.attackPoint) ReleaseDetachedFrame(p);

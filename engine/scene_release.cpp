@@ -8,3 +8,5 @@ void ReleaseSceneFrame(plat::Frame*& frame, plat::Frame* parent) {
   frame->Release();
   frame = nullptr;
 }
+
+void ReleaseDetachedFrame(plat::Frame*& frame) { ReleaseSceneFrame(frame, frame ? frame->GetParent() : nullptr); }

@@ -4,6 +4,8 @@
 #include "platform/rm_fwd.h"
 
 void ReleaseSceneFrame(plat::Frame*& frame, plat::Frame* parent);
+// The same with the frame's own parent, whatever it is.
+void ReleaseDetachedFrame(plat::Frame*& frame);
 
 // Releases the object, if any, and clears the pointer.
 template <typename T>

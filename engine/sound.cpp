@@ -118,21 +118,20 @@ bool LoadWave(const char* path, plat::SoundBuffer** out) {
   return true;
 }
 
-namespace {
-bool gRecordingSounds = false;
-std::vector<int> gPlayedSounds;
-}  // namespace
-
 void RecordPlayedSounds(bool on) {
-  gRecordingSounds = on;
-  gPlayedSounds.clear();
+  RecordAudioCalls(true);  // a fresh record
+  if (!on) RecordAudioCalls(false);
 }
 
-const std::vector<int>& PlayedSounds() { return gPlayedSounds; }
+std::vector<int> PlayedSounds() {
+  std::vector<int> ids;
+  for (const AudioCall& c : RecordedAudioCalls())
+    if (c.kind == AudioCallKind::Sound) ids.push_back(c.id);
+  return ids;
+}
 
 void PlaySound(int id) {
   NoteAudioCall(AudioCallKind::Sound, id, 0);
-  if (gRecordingSounds) gPlayedSounds.push_back(id);
   if (gOptions.sound != 1 || id < 0 || id >= kWaveSlots || !gWaveBuffers[id]) return;
   plat::SoundBuffer* buffer = gWaveBuffers[id];
   // One batch: the mixer sees stop, rewind and play together, never a stale fragment.

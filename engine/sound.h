@@ -44,8 +44,9 @@ bool InitDirectSound(bool window);
 bool LoadWaves();
 bool LoadWave(const char* path, plat::SoundBuffer** out);
 void PlaySound(int id);
-// For tests: while recording is on, every PlaySound call keeps its id, in call order (also
-// when the sound option leaves it silent). Each call starts a fresh record.
+// For tests, on the audio call record (engine/audio_record.h): while recording is on, every
+// PlaySound call keeps its id, in call order (also when the sound option leaves it silent).
+// Each call starts a fresh record.
 void RecordPlayedSounds(bool on);
-const std::vector<int>& PlayedSounds();
+std::vector<int> PlayedSounds();
 void ReleaseSounds();

@@ -94,4 +94,11 @@ void PresentSurface(const Surface& s) {
 
 uint64_t PresentCount() { return gPresents; }
 
+void RedrawGameWindow() {
+  if (!gInMode || !gRenderer || !gTexture) return;
+  SDL_RenderClear(gRenderer);
+  SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+  SDL_RenderPresent(gRenderer);
+}
+
 }  // namespace plat

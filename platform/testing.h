@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/surface.h"
 
 namespace plat {
 
@@ -66,6 +67,17 @@ struct BoxRecord {
 };
 const std::vector<BoxRecord>& RecordedBoxes();
 void ClearRecordedBoxes();
+// A box drawn in a window of its own, as it first appears: its title, whether it stays on
+// top, its pixels (0xRRGGBB, row by row) and where its text lies.
+struct BoxShown {
+  std::string title;
+  bool topmost = false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  Rect text{};
+};
+// Called from inside the box's wait, once it is on the screen; empty to stop.
+void SetBoxShownHook(std::function<void(const BoxShown&)> hook);
 
 // Audio: with a rate, devices are made without any output and render only when asked
 // (device->mixer().Render); 0 restores real output.

@@ -77,12 +77,6 @@ constexpr auto kStarFiles = FixedTable<NameRow, kStarCount>({"obj/etc/Star", "ob
 
 int gFrameNameCounter = 0;
 
-// Detaches the frame from its parent, if any, then releases it.
-void ReleaseDetached(plat::Frame*& frame) {
-  if (!frame) return;
-  if (plat::Frame* parent = frame->GetParent()) parent->DeleteChild(frame);
-  ReleaseAndClear(frame);
-}
 
 // Takes the mesh off the frame (when both exist) and releases it.
 void ReleaseVisual(plat::Frame* frame, plat::Mesh*& mesh) {
@@ -153,11 +147,11 @@ void ReleasePlayerModel() {
   Actor& p = gActors[0];
   for (int i = 0; i < 2; ++i) ReleaseVisual(gPlayerPartFrames[1 + i], gPlayerSwordMeshes[i]);
   for (plat::Frame*& f : gPlayerPartFrames) ReleaseAndClear(f);
-  for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
+  for (plat::Frame*& f : p.attackPoint) ReleaseDetachedFrame(f);
   ReleaseVisual(p.iconFrame, p.iconMesh);
-  ReleaseDetached(p.iconFrame);
+  ReleaseDetachedFrame(p.iconFrame);
   ReleaseAndClear(p.animationSet);
-  ReleaseDetached(p.bodyFrame);
+  ReleaseDetachedFrame(p.bodyFrame);
 }
 
 }  // namespace
@@ -197,6 +191,7 @@ bool ResetGameRecords() {
 bool LoadGameResources() {
   if (!Step(LoadTextures(), "テクスチャーの読みこみに失敗しました。")) return false;
   if (!Step(LoadGamePictures(), "ＢＭＰの読みこみに失敗しました。")) return false;
+  if (!Step(CreatePersistentEffects(), "エフェクトの作成に失敗しました。")) return false;
   if (!Step(CreatePlayerCharacter(), "キャラの作成に失敗しました。")) return false;
   if (!Step(CreateItemRingFrames(), "リングの作成に失敗しました。")) return false;
   if (!Step(LoadSwordMeshes(), "剣の作成に失敗しました。")) return false;
@@ -359,37 +354,30 @@ void ReleaseGameResources() {
   ReleaseTextures();
   ReleaseHudMaterials();
   ReleaseAndClear(gCutSceneAnimSet);
-  ReleaseDetached(gCutSceneFrame);
+  ReleaseDetachedFrame(gCutSceneFrame);
   static_assert(kRingHolderCount == kSwordMeshCount, "one loop releases both rows");
   for (int i = 0; i < kSwordMeshCount; ++i) {
     ReleaseAndClear(gSwordMeshes[i]);
-    ReleaseDetached(gRingHolderFrames[i]);
+    ReleaseDetachedFrame(gRingHolderFrames[i]);
   }
   for (plat::MeshBuilder*& m : gSkillMeshes) ReleaseAndClear(m);
   for (plat::MeshBuilder*& m : gItemMeshes) ReleaseAndClear(m);
   for (plat::Mesh*& m : gPlayerSwordMeshes) ReleaseAndClear(m);
   for (plat::Frame*& f : gPlayerPartFrames) ReleaseAndClear(f);
-  for (plat::Frame*& f : gRoomItemFrames) ReleaseDetached(f);
+  for (plat::Frame*& f : gRoomItemFrames) ReleaseDetachedFrame(f);
   for (plat::MeshBuilder*& m : gStarMeshes) ReleaseAndClear(m);
-  for (plat::Frame*& f : gStarFrames) ReleaseDetached(f);
+  for (plat::Frame*& f : gStarFrames) ReleaseDetachedFrame(f);
   ReleaseAndClear(gCompassMesh);
-  ReleaseDetached(gRing);
-  ReleaseDetached(gRingRoot);
+  ReleaseDetachedFrame(gRing);
+  ReleaseDetachedFrame(gRingRoot);
   for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
   Actor& p = gActors[0];
-  for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
+  for (plat::Frame*& f : p.attackPoint) ReleaseDetachedFrame(f);
   ReleaseAndClear(p.iconMesh);
-  ReleaseDetached(p.iconFrame);
+  ReleaseDetachedFrame(p.iconFrame);
   ReleaseAndClear(p.animationSet);
-  ReleaseDetached(p.bodyFrame);
-  for (EffectSlot& s : gEffectSlots) {
-    if (!s.frame) continue;
-    for (int i = 0; s.parts && i < s.partCount; ++i) {
-      ReleaseAndClear(s.parts[i].material);
-      ReleaseDetached(s.parts[i].frame);
-    }
-    delete[] s.parts;  // effect parts are allocated as one array per slot
-    s.parts = nullptr;
-    ReleaseDetached(s.frame);
-  }
+  ReleaseDetachedFrame(p.bodyFrame);
+  // MENDED: every slot goes as the pool releases one, its fields cleared with it, so no slot
+  // is left looking live without its frame.
+  for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);
 }

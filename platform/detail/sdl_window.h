@@ -4,4 +4,6 @@
 
 namespace plat {
 SDL_Window* SdlMainWindow();
+// Shows the last presented frame again (a box above the game window uncovered part of it).
+void RedrawGameWindow();
 }

@@ -26,12 +26,6 @@
 
 namespace {
 
-void ReleaseDetached(plat::Frame*& f) {
-  if (!f) return;
-  if (plat::Frame* parent = f->GetParent()) parent->DeleteChild(f);
-  ReleaseAndClear(f);
-}
-
 class Char1Strikes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,13 +59,14 @@ class Char1Strikes : public ::testing::Test {
   void TearDown() override {
     harness::RemoveTarget(1);
     Actor& p = gActors[0];
-    for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
+    for (plat::Frame*& f : p.attackPoint) ReleaseDetachedFrame(f);
     for (plat::Frame*& f : gPlayerPartFrames) ReleaseAndClear(f);
     if (p.animationSet) p.animationSet->Release();
     p.animationSet = nullptr;
-    ReleaseDetached(p.bodyFrame);
+    ReleaseDetachedFrame(p.bodyFrame);
     p.active = 0;
-    ReleaseDetached(gWorldFrame);
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // the hit effects
+    ReleaseDetachedFrame(gWorldFrame);
     ReleaseAndClear(gSceneRoot);
     EXPECT_EQ(plat::LiveObjectCount(), baseline_);
     gTitleMenuChoice = 0;

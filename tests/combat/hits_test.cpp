@@ -25,12 +25,6 @@
 
 namespace {
 
-void ReleaseDetached(plat::Frame*& f) {
-  if (!f) return;
-  if (plat::Frame* parent = f->GetParent()) parent->DeleteChild(f);
-  ReleaseAndClear(f);
-}
-
 // The player at the origin with two attack points, a Zombie (kind 0) in row 1 at (0, 0, -1.2).
 class HitTest : public ::testing::Test {
  protected:
@@ -66,11 +60,12 @@ class HitTest : public ::testing::Test {
       harness::RemoveTarget(slot);
     }
     Actor& p = gActors[0];
-    for (plat::Frame*& f : p.attackPoint) ReleaseDetached(f);
-    ReleaseDetached(p.bodyFrame);
+    for (plat::Frame*& f : p.attackPoint) ReleaseDetachedFrame(f);
+    ReleaseDetachedFrame(p.bodyFrame);
     p.active = 0;
-    for (plat::Frame*& f : gPlayerPartFrames) ReleaseDetached(f);
-    ReleaseDetached(gWorldFrame);
+    for (plat::Frame*& f : gPlayerPartFrames) ReleaseDetachedFrame(f);
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // the hit effects
+    ReleaseDetachedFrame(gWorldFrame);
     ReleaseAndClear(gSceneRoot);
     EXPECT_EQ(plat::LiveObjectCount(), baseline_);
     gTitleMenuChoice = 0;
@@ -285,7 +280,7 @@ TEST_F(HitTest, AttackerAndTargetTurnToFaceEachOther) {
     Strike(ap, 22);
     EXPECT_NEAR(Facing(gActors[0].bodyFrame).x, -1.0f, 1e-5f);
   }
-  ReleaseDetached(effect);
+  ReleaseDetachedFrame(effect);
 }
 
 TEST_F(HitTest, SwordRulesAndHitSounds) {
