@@ -7,7 +7,8 @@
 namespace fuzz {
 
 // Creates a private temporary folder once per process and makes it the current directory;
-// the readers' relative paths all land inside it.
+// the readers' relative paths all land inside it (so folders handed to a fuzzer are given
+// as absolute paths).
 const std::string& PrivateDir();
 
 // Writes bytes to path (relative to the private folder), creating parent folders.
