@@ -89,6 +89,15 @@ bool AudioOutputOpen();
 // opened (the faces stay untextured); an empty hook restores loading.
 void SetTextureLoadHook(std::function<void(const std::string& name)> hook);
 
+// Present path: Auto takes SDL's accelerated renderer only where a GPU device is there;
+// the others force one path (set before the window is made).
+enum class PresentPath { Auto, Software, Accelerated };
+void SetPresentPathForTests(PresentPath path);
+// The SDL renderer presenting the game ("software", "opengl", ...; "" when none).
+std::string PresentRendererName();
+// The last presented picture as read back from the renderer, 0xAARRGGBB.
+bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height);
+
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);
 
