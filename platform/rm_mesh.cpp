@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/testing.h"
 
 namespace plat {
 
@@ -80,7 +82,20 @@ Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitc
   return t;
 }
 
+namespace {
+std::function<void(const std::string&)>& TextureLoadHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetTextureLoadHook(std::function<void(const std::string& name)> hook) { TextureLoadHook() = std::move(hook); }
+
 Texture* Texture::LoadBmp(const std::string& path) {
+  if (TextureLoadHook()) {
+    TextureLoadHook()(path);
+    return nullptr;
+  }
   auto it = TextureFiles().find(path);
   if (it != TextureFiles().end()) {
     it->second->AddRef();

@@ -90,6 +90,10 @@ bool AudioOutputOpen();
 void SetFixedRandomSeed(bool fixed, uint32_t seed);
 uint32_t RandomState();
 
+// Texture files named by models: while a hook is set, each name goes to it and no file is
+// opened (the faces stay untextured); an empty hook restores loading.
+void SetTextureLoadHook(std::function<void(const std::string& name)> hook);
+
 // Present path: Auto takes SDL's accelerated renderer only where a GPU device is there;
 // the others force one path (set before the window is made).
 enum class PresentPath { Auto, Software, Accelerated };

@@ -16,7 +16,8 @@ using xfile::Tok;
 using xfile::Token;
 using xfile::TokenSource;
 
-constexpr int kMaxFrameDepth = 256;
+// Frames nest at most this deep (the parser recurses once per level).
+constexpr int kMaxFrameDepth = 64;
 
 bool SameName(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);

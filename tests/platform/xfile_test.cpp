@@ -471,6 +471,13 @@ TEST(XFile, CorruptTextFailsWithReason) {
 }
 
 TEST(XFile, DeepNestingFailsWithoutOverflow) {
+  // Frames nest up to 64 levels.
+  for (int levels : {64, 65}) {
+    std::string nested;
+    for (int i = 0; i < levels; ++i) nested += "Frame{";
+    for (int i = 0; i < levels; ++i) nested += "}";
+    EXPECT_EQ(ParseText(nested).ok, levels == 64) << levels << " levels";
+  }
   std::string body;
   for (int i = 0; i < 100000; ++i) body += "Frame{";
   XLoadResult r = ParseText(body);
