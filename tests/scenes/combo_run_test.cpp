@@ -15,6 +15,7 @@
 #include "harness/banner_check.h"
 #include "harness/game_run.h"
 #include "harness/practice_start.h"
+#include "harness/tick_script.h"
 #include "platform/rm_object.h"
 #include "platform/sjis.h"
 #include "scenes/combo.h"
@@ -23,62 +24,13 @@
 #include "world/game_scene.h"
 
 using harness::Context;
+using harness::Do;
+using harness::HoldUntil;
+using harness::Script;
+using harness::Tap;
+using harness::Until;
 
 namespace {
-
-uint32_t PadBit(int vk) {
-  switch (vk) {
-    case plat::kVkUp: return kPadUp;
-    case plat::kVkDown: return kPadDown;
-    case 'X': return kPadX;
-    case 'Z': return kPadZ;
-    case 'S': return kPadS;
-    default: return 0;
-  }
-}
-
-// One tick's worth of a scripted player: each step runs on the ticks until it says it is done.
-struct Script {
-  using Step = std::function<bool(Context&)>;
-  std::vector<Step> steps;
-  size_t at = 0;
-  int phase = 0;  // of the step under way
-  int ticks = 0;  // since the step began
-  void Run(Context& c) {
-    if (at >= steps.size()) return;
-    if (steps[at](c)) {
-      ++at;
-      phase = ticks = 0;
-    } else {
-      ++ticks;
-    }
-  }
-};
-
-// Keys held together until a tick has read them all, then let go until a tick has read none.
-Script::Step Tap(Script& s, std::vector<int> keys) {
-  return [&s, keys](Context& c) {
-    uint32_t bits = 0;
-    for (int k : keys) bits |= PadBit(k);
-    const uint32_t in = gActors[0].input[0];
-    if (s.phase == 0) {
-      for (int k : keys) c.Hold(k);
-      if ((in & bits) == bits) s.phase = 1;
-      return false;
-    }
-    for (int k : keys) c.Release(k);
-    return (in & bits) == 0;
-  };
-}
-Script::Step Until(std::function<bool()> done) {
-  return [done](Context&) { return done(); };
-}
-Script::Step Do(std::function<void(Context&)> f) {
-  return [f](Context& c) {
-    f(c);
-    return true;
-  };
-}
 
 std::string Words(const std::string& file, size_t from, size_t to) {
   std::string s;
@@ -117,12 +69,7 @@ TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
   s.steps = {
       idleFor(5),
       // S opens the menu; the second item is the name entry.
-      [&s](Context& c) {
-        if (s.phase == 0) c.Hold('S');
-        if (gGameSubState == kSubStateComboMenu) s.phase = 1;
-        if (s.phase == 1) c.Release('S');
-        return s.phase == 1 && !(gActors[0].input[0] & kPadS);
-      },
+      HoldUntil(s, 'S', [] { return gGameSubState == kSubStateComboMenu; }),
       Tap(s, {plat::kVkDown}),
       Tap(s, {'Z'}),
       // "ア" (row 0), "イ" (row 1), S ends the entry.
@@ -167,12 +114,7 @@ TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
       idleFor(30),
       Do([run](Context&) { run->phase = 0; }),
       // The menu's last item goes back to the title.
-      [&s](Context& c) {
-        if (s.phase == 0) c.Hold('S');
-        if (gGameSubState == kSubStateComboMenu) s.phase = 1;
-        if (s.phase == 1) c.Release('S');
-        return s.phase == 1 && !(gActors[0].input[0] & kPadS);
-      },
+      HoldUntil(s, 'S', [] { return gGameSubState == kSubStateComboMenu; }),
       Tap(s, {plat::kVkDown}),
       Tap(s, {plat::kVkDown}),
       Tap(s, {plat::kVkDown}),
