@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "harness/game_run.h"
+#include "harness/tick_script.h"
 #include "platform/input.h"
 #include "engine/entry.h"
 #include "scenes/save_records.h"
@@ -49,16 +50,5 @@ inline void StartPractice(RunSpec& spec, int character, Step play) {
     }
   };
 }
-
-// After a frame call: true when it ran a game tick (a frame call runs at most one here, as
-// the driven clock advances one millisecond a read).
-struct TickWatch {
-  double last = -1.0;
-  bool Ticked() {
-    const bool ticked = last >= 0.0 && gNextTickTime != last;
-    last = gNextTickTime;
-    return ticked;
-  }
-};
 
 }  // namespace harness

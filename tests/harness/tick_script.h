@@ -2,11 +2,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "combat/actor.h"
 #include "engine/pad.h"
 #include "harness/game_run.h"
+#include "platform/rm_object.h"
+#include "world/game_scene.h"
 #include "platform/input.h"
 
 namespace harness {
@@ -78,6 +82,41 @@ inline Script::Step Do(std::function<void(Context&)> f) {
     f(c);
     return true;
   };
+}
+
+// After a frame call: true when it ran a game tick (a frame call runs at most one here, as
+// the driven clock advances one millisecond a read).
+struct TickWatch {
+  double last = -1.0;
+  bool Ticked() {
+    const bool ticked = last >= 0.0 && gNextTickTime != last;
+    last = gNextTickTime;
+    return ticked;
+  }
+};
+
+// A script and the ticks it has seen.
+struct TickRun {
+  Script script;
+  TickWatch watch;
+  int tick = 0;
+};
+// From frame 3, where start() sets the play up (kept as "start": "ok" or "failed"), the
+// script runs one game tick at a time; ESC once it is done, or after 5000 ticks ("stuck").
+// Keeps the live object count after the run as "objects".
+inline void DriveInRoom(RunSpec& spec, std::shared_ptr<TickRun> run, std::function<bool()> start) {
+  spec.atFrame.insert({3, [start](Context& c) { c.Save("start", start() ? "ok" : "failed"); }});
+  spec.everyFrame = [run](Context& c) {
+    if (c.frame < 4 || !run->watch.Ticked()) return;
+    ++run->tick;
+    if (run->script.at >= run->script.steps.size()) return c.KeyDown(plat::kVkEscape);
+    if (run->tick > 5000 && !c.saved.count("stuck")) {
+      c.Save("stuck", "step " + std::to_string(run->script.at));
+      return c.KeyDown(plat::kVkEscape);
+    }
+    run->script.Run(c);
+  };
+  spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
 }
 
 }  // namespace harness

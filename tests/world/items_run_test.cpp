@@ -81,28 +81,6 @@ bool StartInRoom2LeftOnce() {
   return true;
 }
 
-// Runs the script one tick at a time once the game plays, the room set up at frame 3 by
-// start; ESC when the script is done or stuck.
-struct TickRun {
-  Script script;
-  harness::TickWatch watch;
-  int tick = 0;
-};
-void Drive(harness::RunSpec& spec, std::shared_ptr<TickRun> run, std::function<bool()> start) {
-  spec.atFrame.insert({3, [start](Context& c) { c.Save("start", start() ? "ok" : "failed"); }});
-  spec.everyFrame = [run](Context& c) {
-    if (c.frame < 4 || !run->watch.Ticked()) return;
-    ++run->tick;
-    if (run->script.at >= run->script.steps.size()) return c.KeyDown(plat::kVkEscape);
-    if (run->tick > 5000 && !c.saved.count("stuck")) {
-      c.Save("stuck", "step " + std::to_string(run->script.at));
-      return c.KeyDown(plat::kVkEscape);
-    }
-    run->script.Run(c);
-  };
-  spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
-}
-
 int LifeStoneSlot() {
   for (int s = 0; s < kRoomItemSlots; ++s)
     if (gRoomItemCategory[s] == kItemBag && gRoomItemIndex[s] == kItemLifeStone - 1) return s;
@@ -123,7 +101,7 @@ TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
   spec.dir = harness::StandInCopy("items-run-pickup");
   ASSERT_FALSE(spec.dir.empty());
   spec.recordAudio = true;
-  auto run = std::make_shared<TickRun>();
+  auto run = std::make_shared<harness::TickRun>();
   Script& s = run->script;
   auto slot = std::make_shared<int>(-1);
   auto rise = std::make_shared<int>(0);  // the tick the stone was taken
@@ -186,7 +164,7 @@ TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
       HoldUntil(s, plat::kVkUp, [&s] { return s.ticks > 30; }),
       Do([](Context& c) { c.Save("walked-to", std::to_string(gActors[0].position[2])); }),
   };
-  Drive(spec, run, StartInRoom2LeftOnce);
+  harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
   ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
@@ -208,7 +186,7 @@ TEST(ItemsRun, TheExitsStayShutWhileATakenItemRises) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("items-run-exit");
   ASSERT_FALSE(spec.dir.empty());
-  auto run = std::make_shared<TickRun>();
+  auto run = std::make_shared<harness::TickRun>();
   Script& s = run->script;
   struct Seen {
     int beyond = 0;      // ticks of the rise with the player past the east edge
@@ -236,7 +214,7 @@ TEST(ItemsRun, TheExitsStayShutWhileATakenItemRises) {
         return s.ticks > 300;
       },
   };
-  Drive(spec, run, [] {
+  harness::DriveInRoom(spec, run, [] {
     if (!harness::StartInRoom(0, 73, {0, -40, 0}, {-1, 0, 0})) return false;
     for (int slot = kFirstEnemySlot; slot <= kLastEnemySlot; ++slot) ReleaseEnemy(slot);
     return true;
@@ -252,7 +230,7 @@ TEST(ItemsRun, ASwordTakenFromTheRingPutsTheStrikePointAtItsTip) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("items-run-sword");
   ASSERT_FALSE(spec.dir.empty());
-  auto run = std::make_shared<TickRun>();
+  auto run = std::make_shared<harness::TickRun>();
   Script& s = run->script;
   constexpr int kSword = 5;
   Script::Step turnToSword = [&s](Context& c) {
@@ -294,7 +272,7 @@ TEST(ItemsRun, ASwordTakenFromTheRingPutsTheStrikePointAtItsTip) {
         c.Save("tip", t);
       }),
   };
-  Drive(spec, run, StartInRoom2LeftOnce);
+  harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
   ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
