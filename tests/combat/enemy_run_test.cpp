@@ -16,6 +16,7 @@
 #include "harness/game_run.h"
 #include "harness/practice_start.h"
 #include "harness/start_in_room.h"
+#include "platform/random.h"
 #include "platform/rm_object.h"
 #include "platform/rm_viewport.h"
 #include "platform/surface.h"
@@ -67,6 +68,7 @@ TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
   ASSERT_FALSE(spec.dir.empty());
   // The Ghoul stands at (7, -8, 0): the player 1.5 before it, facing it.
   spec.atFrame.insert({3, [](Context& c) {
+                         plat::SeedRandom(1);  // the game seeds from the time
                          c.Save("start", harness::StartInRoom(0, CellOf(2), {7, -8, -1.5f}, {0, 0, -1}) ? "ok" : "failed");
                        }});
   struct Fight {

@@ -6,6 +6,7 @@
 #include "harness/game_run.h"
 #include "harness/tick_script.h"
 #include "platform/input.h"
+#include "platform/random.h"
 #include "engine/entry.h"
 #include "scenes/save_records.h"
 #include "scenes/select.h"
@@ -16,7 +17,8 @@ namespace harness {
 
 // Sets spec.everyFrame: down, up again and C on the title's menu (practice), right at the
 // select for character 1, X to confirm; from the first frame the arena plays on, play(c) runs
-// after every frame, whatever scene follows.
+// after every frame, whatever scene follows. The game's random numbers (which it seeds from
+// the time) are seeded alike for every run as the arena starts to play.
 inline void StartPractice(RunSpec& spec, int character, Step play) {
   struct Drive {
     int menuFrames = 0;
@@ -46,6 +48,7 @@ inline void StartPractice(RunSpec& spec, int character, Step play) {
     if (gSceneId == kSceneGame) c.Release('X');
     if (gSceneId == kSceneGame && gGameSubState == kSubStatePlay) {
       d->playing = true;
+      plat::SeedRandom(1);
       play(c);
     }
   };

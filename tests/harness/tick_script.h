@@ -12,6 +12,7 @@
 #include "platform/rm_object.h"
 #include "world/game_scene.h"
 #include "platform/input.h"
+#include "platform/random.h"
 
 namespace harness {
 
@@ -101,11 +102,15 @@ struct TickRun {
   TickWatch watch;
   int tick = 0;
 };
-// From frame 3, where start() sets the play up (kept as "start": "ok" or "failed"), the
+// From frame 3, where start() sets the play up (kept as "start": "ok" or "failed") after the
+// game's random numbers are seeded alike for every run (the game seeds them from the time), the
 // script runs one game tick at a time; ESC once it is done, or after 5000 ticks ("stuck").
 // Keeps the live object count after the run as "objects".
 inline void DriveInRoom(RunSpec& spec, std::shared_ptr<TickRun> run, std::function<bool()> start) {
-  spec.atFrame.insert({3, [start](Context& c) { c.Save("start", start() ? "ok" : "failed"); }});
+  spec.atFrame.insert({3, [start](Context& c) {
+                         plat::SeedRandom(1);
+                         c.Save("start", start() ? "ok" : "failed");
+                       }});
   spec.everyFrame = [run](Context& c) {
     if (c.frame < 4 || !run->watch.Ticked()) return;
     ++run->tick;

@@ -64,8 +64,10 @@ TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
     int idle = 0;
   };
   auto run = std::make_shared<Run>();
+  // The steps hold the run by plain pointer: the run owns them.
+  Run* R = run.get();
   Script& s = run->script;
-  auto idleFor = [run](int n) { return Until([run, n] { return run->idle >= n; }); };
+  auto idleFor = [R](int n) { return Until([R, n] { return R->idle >= n; }); };
   s.steps = {
       idleFor(5),
       // S opens the menu; the second item is the name entry.
@@ -87,22 +89,22 @@ TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
       Tap(s, {plat::kVkDown}),
       Tap(s, {'Z'}),
       Until([] { return gGameSubState == kSubStatePlay && gComboRecordState == 2; }),
-      Do([run](Context&) { run->phase = 1; }),
+      Do([R](Context&) { R->phase = 1; }),
       Tap(s, {'X'}),
       Until([&s] { return s.ticks >= 12; }),
       Tap(s, {'X'}),
       Until([&s] { return s.ticks >= 12; }),
       Tap(s, {'X'}),
       Until([] { return gComboRecordState == 0; }),
-      Do([run](Context& c) {
+      Do([R](Context& c) {
         c.Save("recorded", harness::ReadFile("combo/combo1.dat"));
-        c.Save("pads", run->pads);
+        c.Save("pads", R->pads);
       }),
       idleFor(30),
       // X and Z together play it back.
-      Do([run](Context&) {
-        run->phase = 2;
-        run->base = -1;
+      Do([R](Context&) {
+        R->phase = 2;
+        R->base = -1;
       }),
       Tap(s, {'X', 'Z'}),
       Until([&s] { return gComboPlayRequest == 2 && s.ticks >= 4; }),
@@ -112,7 +114,7 @@ TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
       }),
       Until([] { return gComboPlayRequest == 0; }),
       idleFor(30),
-      Do([run](Context&) { run->phase = 0; }),
+      Do([R](Context&) { R->phase = 0; }),
       // The menu's last item goes back to the title.
       HoldUntil(s, 'S', [] { return gGameSubState == kSubStateComboMenu; }),
       Tap(s, {plat::kVkDown}),
