@@ -1,14 +1,21 @@
 // Cost of the sound mixer and the music synthesizer per second of audio, as a fraction of
-// real time on one core: 19 sound effects kept playing, plus one MIDI piece.
+// real time on one core: 19 sound effects kept playing, plus one MIDI piece. Then what each
+// synthesizer setting costs and how far its sound is from the reference render (the piece
+// at the output rate, fourth-order interpolation, 256 voices, reverb).
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/detail/midi_file.h"
+#include "platform/detail/sequencer.h"
+#include "platform/detail/synth.h"
 #include "platform/music.h"
 #include "platform/wave_buffer.h"
 #include "platform/testing.h"
@@ -133,22 +140,148 @@ double Run(bool sounds, bool music) {
   return seconds / audio;
 }
 
-}  // namespace
 
-// The best of three runs: the machine is shared, and interference only ever adds time.
-double Best(bool sounds, bool music) {
-  double best = Run(sounds, music);
-  for (int i = 0; i < 2; ++i) best = std::min(best, Run(sounds, music));
-  return best;
+template <typename F>
+double Median(F run) {
+  std::array<double, 5> t{};
+  for (double& v : t) v = run();
+  std::sort(t.begin(), t.end());
+  return t[2];
 }
 
+// The piece rendered offline through the sequencer and one synthesizer setting.
+struct Render {
+  double cost = 0;  // median fraction of one core
+  std::vector<float> samples;  // interleaved stereo, the last run's
+};
+
+constexpr int kCompareSeconds = 12;
+
+Render RenderPiece(const plat::MidiFile& song, const plat::SynthSettings& settings, int block = kBlock) {
+  Render r;
+  r.cost = Median([&] {
+    std::string error;
+    auto synth = plat::CreateSoundFontSynth(kRate, &error, settings);
+    if (!synth) return -1.0;
+    plat::Sequencer seq(synth.get(), kRate);
+    seq.PlayNow(&song, 60000);
+    const int blocks = kCompareSeconds * kRate / block;
+    r.samples.assign(static_cast<size_t>(blocks) * block * 2, 0.0f);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < blocks; ++i) seq.Render(r.samples.data() + static_cast<size_t>(i) * block * 2, block);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds / (static_cast<double>(blocks) * block / kRate);
+  });
+  return r;
+}
+
+void Fft(std::vector<std::complex<double>>& a) {
+  const size_t n = a.size();
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> wk = 1;
+      for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+        const auto u = a[i + k], v = a[i + k + len / 2] * wk;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+}
+
+// Octave bands from 31 Hz to 16 kHz; power averaged over Hann windows of the left+right sum.
+constexpr int kBands = 10;
+std::array<double, kBands> BandPower(const std::vector<float>& s) {
+  constexpr size_t kWin = 4096;
+  std::array<double, kBands> band{};
+  std::vector<std::complex<double>> a(kWin);
+  const size_t frames = s.size() / 2;
+  for (size_t at = 0; at + kWin <= frames; at += kWin / 2) {
+    for (size_t i = 0; i < kWin; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kWin);
+      a[i] = w * (s[(at + i) * 2] + s[(at + i) * 2 + 1]);
+    }
+    Fft(a);
+    for (size_t k = 1; k < kWin / 2; ++k) {
+      const double hz = static_cast<double>(k) * kRate / kWin;
+      const int b = static_cast<int>(std::floor(std::log2(hz / 22.1)));
+      if (b >= 0 && b < kBands) band[b] += std::norm(a[k]);
+    }
+  }
+  return band;
+}
+
+void Compare(const char* name, const Render& ref, const std::array<double, kBands>& refBands, const Render& r) {
+  double diff = 0, power = 0;
+  for (size_t i = 0; i < std::min(ref.samples.size(), r.samples.size()); ++i) {
+    const double d = r.samples[i] - ref.samples[i];
+    diff += d * d;
+    power += static_cast<double>(ref.samples[i]) * ref.samples[i];
+  }
+  const auto bands = BandPower(r.samples);
+  std::printf("  %-34s %6.3f %%  difference %6.1f dB", name, r.cost * 100,
+              diff > 0 ? 10 * std::log10(diff / power) : -999.0);
+  std::printf("  bands dB:");
+  for (int b = 0; b < kBands; ++b)
+    std::printf(" %+5.1f", refBands[b] > 0 && bands[b] > 0 ? 10 * std::log10(bands[b] / refBands[b]) : 0.0);
+  std::printf("\n");
+}
+
+void CompareSettings() {
+  const std::string bytes = BenchPiece();
+  plat::MidiFile song;
+  std::string error;
+  if (!plat::ParseMidiFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &song, &error)) {
+    std::fprintf(stderr, "bench piece: %s\n", error.c_str());
+    return;
+  }
+  // Today's render: 22 kHz, fourth-order interpolation, 256 voices, reverb, no chorus.
+  const plat::SynthSettings before{22050, 256, 4, true, false};
+  const Render ref = RenderPiece(song, before);
+  const auto refBands = BandPower(ref.samples);
+  std::printf("synthesizer settings on the piece (%d s; median of 5; difference = error power\n"
+              "against the render before any change; bands = octave levels against it, 31 Hz .. 16 kHz):\n",
+              kCompareSeconds);
+  Compare("before (22 kHz, 4th order, 256 v.)", ref, refBands, ref);
+  struct Variant {
+    const char* name;
+    plat::SynthSettings s;
+  };
+  const Variant variants[] = {
+      {"music setting now", plat::kMusicSynth},
+      {"128 voices", {22050, 128, 4, true, false}},
+      {"64 voices", {22050, 64, 4, true, false}},
+      {"48 voices", {22050, 48, 4, true, false}},
+      {"32 voices", {22050, 32, 4, true, false}},
+      {"linear interpolation", {22050, 256, 1, true, false}},
+      {"no reverb", {22050, 256, 4, false, false}},
+      {"64 voices, linear", {22050, 64, 1, true, false}},
+      {"44.1 kHz (no rate halving)", {kRate, 256, 4, true, false}},
+  };
+  for (const Variant& var : variants) Compare(var.name, ref, refBands, RenderPiece(song, var.s));
+  // The mixer asks for what the output device asks for; larger requests save only call overhead.
+  Compare("music setting, 256-frame blocks", ref, refBands, RenderPiece(song, plat::kMusicSynth, 256));
+  Compare("music setting, 4096-frame blocks", ref, refBands, RenderPiece(song, plat::kMusicSynth, 4096));
+}
+
+}  // namespace
+
 int main() {
-  const double effects = Best(true, false);
-  const double music = Best(false, true);
-  const double both = Best(true, true);
+  const double effects = Median([] { return Run(true, false); });
+  const double music = Median([] { return Run(false, true); });
+  const double both = Median([] { return Run(true, true); });
   std::printf("mixer, 19 effects:              %.3f %% of one core\n", effects * 100);
   std::printf("sequencer and synthesizer:      %.3f %% of one core\n", music * 100);
-  std::printf("19 effects and one MIDI piece:  %.3f %% of one core (target under 3 %%)\n", both * 100);
+  std::printf("19 effects and one MIDI piece:  %.3f %% of one core (target under 2 %%)\n", both * 100);
   std::printf("synthesizer voices at most:     %d\n", gMaxVoices);
-  return both < 0.03 ? 0 : 1;
+  std::printf("(medians of 5 runs)\n");
+  CompareSettings();
+  return both < 0.02 ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Render time of a stand-in game scene: a textured room of a few thousand faces, four posed
-// characters and 100 additive effect strips, at 320x240, 640x480 and 800x600.
-// Options: --frames N, --bmp FILE (last 800x600 frame), --scene FILE (the drawn scene as a
-// plain triangle list, for drawing the same scene with another renderer).
+// characters and 0, 100 or 400 additive effect strips, at 320x240 to 1024x768, nearest and
+// bilinear, on one core and across the raster pool (whose output is checked to match).
+// Options: --frames N (medians of N frames), --threads N (pool workers), --filter
+// nearest|linear, --only WIDTH, --strips N, --bmp FILE (the 800x600 frame with 100 strips),
+// --scene FILE (the drawn scene as a plain triangle list, for drawing the same scene with
+// another renderer; 100 strips unless --strips says otherwise).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +20,7 @@
 #include "engine/shapes.h"
 #include "engine/textures.h"
 #include "game/program.h"
+#include "platform/detail/raster_pool.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
@@ -177,6 +181,7 @@ void WriteCharacter(const std::string& dir) {
 }
 
 // ---- the scene ---------------------------------------------------------------------------------
+constexpr int kPartsPerSlot = 4;  // up to 400 strips
 struct BenchScene {
   Frame* root = Frame::Create(nullptr);
   Frame* world = Frame::Create(root);
@@ -187,6 +192,7 @@ struct BenchScene {
   std::vector<AnimationSet*> sets;
   Texture* flash = nullptr;
   std::vector<std::vector<EffectPart>> parts;
+  int shown = 0;
 
   bool Build(const std::string& dir) {
     if (!room->Load((dir + "/room").c_str())) return false;
@@ -207,36 +213,59 @@ struct BenchScene {
     camera->SetPosition(root, 0, 3.5f, -9);
     target->SetPosition(root, 0, 1.5f, 4);
     camera->LookAt(target, root);
-    parts.resize(100);
-    for (int s = 0; s < 100; ++s) {
+    parts.resize(kEffectSlotCount);
+    for (int s = 0; s < kEffectSlotCount; ++s) {
       EffectSlot& slot = gEffectSlots[s];
       slot = {};
       slot.frame = Frame::Create(root);
-      parts[s].resize(1);
+      parts[s].resize(kPartsPerSlot);
       slot.parts = parts[s].data();
-      slot.partCount = 1;
-      EffectPart& p = slot.parts[0];
-      p = {};
-      p.frame = Frame::Create(slot.frame);
-      p.material = Material::Create();
-      p.material->emissive = {0.6f, 0.5f, 0.4f, 0};
-      AttachEffectVisual(p.frame, &p.visual, s, 0, kShapeQuad.vertices, 4, 6.0f + (s % 5), 25, 1, true);
+      slot.partCount = kPartsPerSlot;
+      for (int k = 0; k < kPartsPerSlot; ++k) {
+        const int i = s + kEffectSlotCount * k;  // strip number
+        EffectPart& p = slot.parts[k];
+        p = {};
+        p.frame = Frame::Create(slot.frame);
+        p.material = Material::Create();
+        p.material->emissive = {0.6f, 0.5f, 0.4f, 0};
+        AttachEffectVisual(p.frame, &p.visual, s, k, kShapeQuad.vertices, 4, 6.0f + (i % 5), 25, 1, true);
+        if (k > 0) {
+          float a = i * 0.37f;
+          p.frame->SetPosition(root, std::sin(a) * (1 + i % 9), 0.3f + (i % 7) * 0.6f, 4 + std::cos(a) * (1 + i % 6));
+        }
+      }
       float a = s * 0.7f;
       slot.frame->SetPosition(root, std::sin(a) * (2 + s % 7), 0.5f + (s % 6) * 0.5f, 4 + std::cos(a) * (2 + s % 5));
-      p.frame->LookAt(camera, root);
+      for (int k = 0; k < kPartsPerSlot; ++k) slot.parts[k].frame->LookAt(camera, root);
     }
+    shown = kEffectSlotCount * kPartsPerSlot;
     return true;
   }
+  // Shows the first n strips and hides the others.
+  void ShowStrips(int n) {
+    for (int s = 0; s < kEffectSlotCount; ++s)
+      for (int k = 0; k < kPartsPerSlot; ++k) {
+        const int i = s + kEffectSlotCount * k;
+        Frame* f = gEffectSlots[s].parts[k].frame;
+        if (i < shown && i >= n) gEffectSlots[s].frame->DeleteChild(f);
+        if (i >= shown && i < n) gEffectSlots[s].frame->AddChild(f);
+      }
+    shown = n;
+  }
+  bool Shows(int slot, int part) const { return slot + kEffectSlotCount * part < shown; }
   void Pose(float t) {
     for (AnimationSet* s : sets) s->SetTime(t);
   }
   ~BenchScene() {
+    ShowStrips(kEffectSlotCount * kPartsPerSlot);
     for (int s = 0; s < static_cast<int>(parts.size()); ++s) {
       EffectSlot& slot = gEffectSlots[s];
-      EffectPart& p = slot.parts[0];
-      p.material->Release();
-      slot.frame->DeleteChild(p.frame);
-      p.frame->Release();
+      for (int k = 0; k < kPartsPerSlot; ++k) {
+        EffectPart& p = slot.parts[k];
+        p.material->Release();
+        slot.frame->DeleteChild(p.frame);
+        p.frame->Release();
+      }
       root->DeleteChild(slot.frame);
       slot.frame->Release();
       slot = {};
@@ -293,8 +322,10 @@ void DumpScene(const std::string& path, BenchScene& s, float field) {
                p.z, d.x, d.y, d.z, u.x, u.y, u.z, field);
   // Opaque meshes first, then the strips in slot order (no depth writes, two-sided).
   DumpFrame(out, s.world, s.world->GetParent()->GetLocalMatrix());
-  for (int i = 0; i < 100; ++i) {
-    const EffectPart& part = gEffectSlots[i].parts[0];
+  for (int k = 0; k < kPartsPerSlot; ++k)
+  for (int i = 0; i < kEffectSlotCount; ++i) {
+    if (!s.Shows(i, k)) continue;
+    const EffectPart& part = gEffectSlots[i].parts[k];
     const EffectVisual& v = part.visual;
     if (!v.vertices) continue;
     Mat4 world = part.frame->WorldMatrix();
@@ -323,19 +354,55 @@ void SaveFrame(const std::string& path, const std::vector<uint16_t>& px, int w, 
   WriteBmp24(path, w, h, rgb);
 }
 
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Where two buffers first differ, or "identical".
+std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int w) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "differs at (%zu, %zu): %04X vs %04X", i % w, i / w, a[i], b[i]);
+      return buf;
+    }
+  return "identical";
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
+               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE]\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 200;
+  int frames = 40;
   std::string bmp, sceneFile;
-  bool linear = false;
-  int only = 0;  // a width: run that size only
+  int filterOnly = -1;  // -1 both, 0 nearest, 1 linear
+  int only = 0;         // a width: run that size only
+  int stripsOnly = -1;
+  int threads = DefaultRasterThreads();
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--bmp") && i + 1 < argc) bmp = argv[++i];
-    else if (!std::strcmp(argv[i], "--scene") && i + 1 < argc) sceneFile = argv[++i];
-    else if (!std::strcmp(argv[i], "--linear")) linear = true;
-    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = std::atoi(argv[++i]);
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* a = argv[i];
+    const char* v = nullptr;
+    if (!std::strcmp(a, "--frames") && (v = next())) frames = std::max(1, std::atoi(v));
+    else if (!std::strcmp(a, "--bmp") && (v = next())) bmp = v;
+    else if (!std::strcmp(a, "--scene") && (v = next())) sceneFile = v;
+    else if (!std::strcmp(a, "--only") && (v = next())) only = std::atoi(v);
+    else if (!std::strcmp(a, "--strips") && (v = next())) stripsOnly = std::clamp(std::atoi(v), 0, 400);
+    else if (!std::strcmp(a, "--threads") && (v = next())) threads = std::clamp(std::atoi(v), 0, 64);
+    else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
+      filterOnly = !std::strcmp(v, "linear");
+    else if (!std::strcmp(a, "--linear")) filterOnly = 1;
+    else {
+      Usage();
+      return 2;
+    }
   }
   ConnectSubsystems();  // the strips find their materials as in the game
   std::string dir = (std::filesystem::temp_directory_path() / "render_bench_data").string();
@@ -348,36 +415,58 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_bench: could not build the stand-in scene in %s\n", dir.c_str());
     return 1;
   }
-  std::printf("scene: %d room faces, 4 characters, 100 effect strips%s\n", scene.room->GetFaceCount(),
-              linear ? ", linear textures" : "");
+  std::printf("scene: %d room faces, 4 characters, up to 400 effect strips; pool: %d workers + the caller; "
+              "medians of %d frames\n",
+              scene.room->GetFaceCount(), threads, frames);
+  std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter",
+              "1 core ms", "Mpixel/s", "pool ms", "Mpixel/s", "gain");
   const float field = 0.8f;
-  const int sizes[3][2] = {{320, 240}, {640, 480}, {800, 600}};
+  const int sizes[4][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
+  const int stripCounts[3] = {0, 100, 400};
   for (const auto& sz : sizes) {
-    int w = sz[0], h = sz[1];
+    const int w = sz[0], h = sz[1];
     if (only && only != w) continue;
-    std::vector<uint16_t> color(static_cast<size_t>(w) * h), depth(static_cast<size_t>(w) * h);
-    ImDevice dev;
-    dev.SetTarget({color.data(), w, depth.data(), w, w, h, 0, 0, w, h});
-    dev.scene.linearTextures = linear;
-    dev.SetRenderState(RenderState::TextureFilter, linear ? 1 : 0);
-    Viewport* vp = Viewport::Create(&dev, scene.camera, 0, 0, w, h);
-    vp->SetField(field);
-    double total = 0, best = 1e9;
-    for (int f = 0; f < frames; ++f) {
-      scene.Pose(1.0f + static_cast<float>(f % 40));
-      auto t0 = std::chrono::steady_clock::now();
-      vp->Clear();
-      vp->Render(scene.root);
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      total += ms;
-      best = std::min(best, ms);
+    for (int strips : stripCounts) {
+      if (stripsOnly >= 0 && strips != stripsOnly) continue;
+      scene.ShowStrips(strips);
+      for (int filter = 0; filter < 2; ++filter) {
+        if (filterOnly >= 0 && filter != filterOnly) continue;
+        std::vector<uint16_t> color[2], depth[2];
+        double ms[2];
+        for (int pass = 0; pass < 2; ++pass) {
+          SetRasterThreads(pass == 0 ? 0 : threads);
+          color[pass].assign(static_cast<size_t>(w) * h, 0);
+          depth[pass].assign(static_cast<size_t>(w) * h, 0);
+          ImDevice dev;
+          dev.SetTarget({color[pass].data(), w, depth[pass].data(), w, w, h, 0, 0, w, h});
+          dev.scene.linearTextures = filter == 1;
+          dev.SetRenderState(RenderState::TextureFilter, filter);
+          Viewport* vp = Viewport::Create(&dev, scene.camera, 0, 0, w, h);
+          vp->SetField(field);
+          std::vector<double> times;
+          for (int f = 0; f < frames + 2; ++f) {
+            scene.Pose(1.0f + static_cast<float>(f % 40));
+            auto t0 = std::chrono::steady_clock::now();
+            vp->Clear();
+            vp->Render(scene.root);
+            double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (f >= 2) times.push_back(t);  // the first frames warm caches and start threads
+          }
+          ms[pass] = Median(times);
+          vp->Release();
+        }
+        std::printf("%4dx%-4d %6d %-7s | %9.2f %9.1f | %9.2f %9.1f | %5.2fx | colour %s, depth %s\n", w, h, strips,
+                    filter ? "linear" : "nearest", ms[0], w * h / ms[0] / 1000.0, ms[1], w * h / ms[1] / 1000.0,
+                    ms[0] / ms[1], Compare(color[0], color[1], w).c_str(), Compare(depth[0], depth[1], w).c_str());
+        std::fflush(stdout);
+        if (w == 800 && strips == 100 && !bmp.empty() && filter == std::max(filterOnly, 0))
+          SaveFrame(bmp, color[0], w, h);
+      }
     }
-    double avg = total / frames;
-
-    std::printf("%dx%d: %.2f ms (best %.2f ms), %.1f Mpixel/s\n", w, h, avg, best, w * h / avg / 1000.0);
-    if (w == 800 && !bmp.empty()) SaveFrame(bmp, color, w, h);
-    vp->Release();
   }
+  SetRasterThreads(-1);
+  StopRasterPool();
+  scene.ShowStrips(stripsOnly >= 0 ? stripsOnly : 100);
   if (!sceneFile.empty()) DumpScene(sceneFile, scene, field);
   return 0;
 }

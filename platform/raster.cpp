@@ -1,6 +1,9 @@
 #include "platform/detail/raster.h"
 
+#include "platform/detail/raster_pool.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -34,7 +37,10 @@ struct Ctx {
   BlendFactor sf, df;
   int cr, cg, cb, ca;  // the colour when it is the same all over the triangle
   const uint8_t* lut;  // for a flat colour: 3 x 256 texel channel values modulated by it, or null
+  bool reference;      // every pixel through the plain per-pixel path
 };
+
+std::atomic<bool> gReferencePath{false};
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
 inline int Div255(int v) { return static_cast<int>(((static_cast<uint32_t>(v) + 127u) * 0x8081u) >> 23); }
@@ -207,6 +213,116 @@ void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
   }
 }
 
+// Eight bilinear samples of a power-of-two 32-bit texture, as three 8-lane channels: the
+// same values as Bilinear<true>.
+struct LinearTexels {
+  const uint32_t* texels;
+  int shift, mu, mv;
+};
+
+inline void Bilinear8(const LinearTexels& t, __m128i uA, __m128i uB, __m128i vA, __m128i vB, __m128i* r, __m128i* g,
+                      __m128i* b) {
+  alignas(16) int32_t i00[8], i10[8], i01[8], i11[8];
+  const __m128i mu = _mm_set1_epi32(t.mu), mv = _mm_set1_epi32(t.mv), shift = _mm_cvtsi32_si128(t.shift),
+                one = _mm_set1_epi32(1);
+  auto indices = [&](__m128i u, __m128i v, int at) {
+    const __m128i iu = _mm_srai_epi32(u, 16), iv = _mm_srai_epi32(v, 16);
+    const __m128i x0 = _mm_and_si128(iu, mu), x1 = _mm_and_si128(_mm_add_epi32(iu, one), mu);
+    const __m128i y0 = _mm_sll_epi32(_mm_and_si128(iv, mv), shift);
+    const __m128i y1 = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(iv, one), mv), shift);
+    _mm_store_si128(reinterpret_cast<__m128i*>(i00 + at), _mm_add_epi32(y0, x0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(i10 + at), _mm_add_epi32(y0, x1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(i01 + at), _mm_add_epi32(y1, x0));
+    _mm_store_si128(reinterpret_cast<__m128i*>(i11 + at), _mm_add_epi32(y1, x1));
+  };
+  indices(uA, vA, 0);
+  indices(uB, vB, 4);
+  // Fractions in 16-bit lanes, pixels 0..7.
+  const __m128i m255 = _mm_set1_epi32(255);
+  const __m128i a = _mm_packs_epi32(_mm_and_si128(_mm_srai_epi32(uA, 8), m255), _mm_and_si128(_mm_srai_epi32(uB, 8), m255));
+  const __m128i bf = _mm_packs_epi32(_mm_and_si128(_mm_srai_epi32(vA, 8), m255), _mm_and_si128(_mm_srai_epi32(vB, 8), m255));
+  const __m128i w11 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, bf), _mm_set1_epi16(128)), 8);
+  const __m128i w10 = _mm_sub_epi16(a, w11), w01 = _mm_sub_epi16(bf, w11);
+  const __m128i w00 = _mm_add_epi16(_mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(256), a), bf), w11);
+  const uint32_t* tx = t.texels;
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+  __m128i packed[2];
+  for (int h = 0; h < 2; ++h) {
+    __m128i out[2];
+    for (int q = 0; q < 2; ++q) {  // two pixels at a time, four 16-bit channels each
+      const int k = h * 4 + q * 2;
+      auto pair = [&](const int32_t* idx) {
+        return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(tx[idx[k + 1]]), static_cast<int>(tx[idx[k]])), zero);
+      };
+      __m128i w00k, w10k, w01k, w11k;
+      {
+        auto spread = [&](__m128i w) {
+          const __m128i lo = (k & 4) ? _mm_unpackhi_epi16(w, w) : _mm_unpacklo_epi16(w, w);
+          return (k & 2) ? _mm_unpackhi_epi32(lo, lo) : _mm_unpacklo_epi32(lo, lo);
+        };
+        w00k = spread(w00);
+        w10k = spread(w10);
+        w01k = spread(w01);
+        w11k = spread(w11);
+      }
+      __m128i sum = _mm_add_epi16(_mm_mullo_epi16(pair(i00), w00k), _mm_mullo_epi16(pair(i10), w10k));
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(pair(i01), w01k));
+      sum = _mm_add_epi16(sum, _mm_mullo_epi16(pair(i11), w11k));
+      out[q] = _mm_srli_epi16(_mm_add_epi16(sum, round), 8);
+    }
+    packed[h] = _mm_packus_epi16(out[0], out[1]);  // four pixels as 0x??RRGGBB
+  }
+  *r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(packed[0], 16), m255), _mm_and_si128(_mm_srli_epi32(packed[1], 16), m255));
+  *g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(packed[0], 8), m255), _mm_and_si128(_mm_srli_epi32(packed[1], 8), m255));
+  *b = _mm_packs_epi32(_mm_and_si128(packed[0], m255), _mm_and_si128(packed[1], m255));
+}
+
+template <Mode M, bool ZWrite>
+void LinearRows(const NearestRun& r, const LinearTexels& t, int fr, int fg, int fb) {
+  __m128i zA = Steps(r.z, r.dz), zB = _mm_add_epi32(zA, _mm_set1_epi32(static_cast<int>(4 * r.dz)));
+  __m128i uA = Steps(static_cast<uint32_t>(r.u), static_cast<uint32_t>(r.du));
+  __m128i uB = _mm_add_epi32(uA, _mm_set1_epi32(4 * r.du));
+  __m128i vA = Steps(static_cast<uint32_t>(r.v), static_cast<uint32_t>(r.dv));
+  __m128i vB = _mm_add_epi32(vA, _mm_set1_epi32(4 * r.dv));
+  const __m128i z8 = _mm_set1_epi32(static_cast<int>(8 * r.dz)), u8 = _mm_set1_epi32(8 * r.du),
+                v8 = _mm_set1_epi32(8 * r.dv);
+  const __m128i half = _mm_set1_epi32(32768), bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m128i cr = _mm_set1_epi16(static_cast<int16_t>(fr)), cg = _mm_set1_epi16(static_cast<int16_t>(fg)),
+                cb = _mm_set1_epi16(static_cast<int16_t>(fb)), top = _mm_set1_epi16(255);
+  for (int i = 0; i < r.count; i += 8) {
+    __m128i zi = _mm_packs_epi32(_mm_sub_epi32(_mm_srli_epi32(zA, 16), half), _mm_sub_epi32(_mm_srli_epi32(zB, 16), half));
+    __m128i* zp = reinterpret_cast<__m128i*>(r.zp + i);
+    __m128i* out = reinterpret_cast<__m128i*>(r.out + i);
+    const __m128i zOld = _mm_loadu_si128(zp);
+    const __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    const __m128i old = _mm_loadu_si128(out);
+    // Fully hidden runs skip the samples.
+    if (_mm_movemask_epi8(fail) != 0xFFFF) {
+      __m128i sr, sg, sb;
+      Bilinear8(t, uA, uB, vA, vB, &sr, &sg, &sb);
+      if constexpr (M == Mode::Add) {
+        __m128i dr, dg, db;
+        Expand8(old, &dr, &dg, &db);
+        sr = _mm_min_epi16(_mm_add_epi16(Modulate(sr, cr), dr), top);
+        sg = _mm_min_epi16(_mm_add_epi16(Modulate(sg, cg), dg), top);
+        sb = _mm_min_epi16(_mm_add_epi16(Modulate(sb, cb), db), top);
+      }
+      const __m128i px = _mm_or_si128(
+          _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(sr, 3), 11), _mm_slli_epi16(_mm_srli_epi16(sg, 2), 5)),
+          _mm_srli_epi16(sb, 3));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(fail, old), _mm_andnot_si128(fail, px)));
+      if constexpr (ZWrite)
+        _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(fail, zOld), _mm_andnot_si128(fail, _mm_xor_si128(zi, bias))));
+    }
+    zA = _mm_add_epi32(zA, z8);
+    zB = _mm_add_epi32(zB, z8);
+    uA = _mm_add_epi32(uA, u8);
+    uB = _mm_add_epi32(uB, u8);
+    vA = _mm_add_epi32(vA, v8);
+    vB = _mm_add_epi32(vB, v8);
+  }
+}
+
 inline bool Fits32(int64_t start, int64_t step, int n) {
   const int64_t lim = int64_t(1) << 30, end = start + step * n;
   return start > -lim && start < lim && end > -lim && end < lim;
@@ -290,7 +406,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
     // the buffer's range over the block.
     if constexpr (TM != kNoTex && Flat && (M == Mode::Add || (M == Mode::Opaque && White))) {
       const int64_t zLast = z + dz * (len - 1);
-      if (pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
+      if (!c.reference && pow2 && !keyed && zTest && (M == Mode::Add || TM == kLinear || t565) && z >= 0 && zLast >= 0 && (z >> 16) <= 65535 &&
           (zLast >> 16) <= 65535) {
         const int mu = tw - 1, mv = th - 1;
         int i = 0;
@@ -302,6 +418,17 @@ void DrawSpan(const Ctx& c, const Span& s) {
                                static_cast<int32_t>(dV), t565, std::countr_zero(static_cast<unsigned>(tw)), mu, mv};
           if (zWrite) NearestRows<M, true>(run, fr, fg, fb);
           else NearestRows<M, false>(run, fr, fg, fb);
+          i = n8;
+          z += dz * n8;
+          U += dU * n8;
+          V += dV * n8;
+        } else if (TM == kLinear && n8 && Fits32(U, dU, n8) && Fits32(V, dV, n8)) {
+          const NearestRun run{out, zp, n8, static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
+                               static_cast<int32_t>(U), static_cast<int32_t>(dU), static_cast<int32_t>(V),
+                               static_cast<int32_t>(dV), nullptr, 0, mu, mv};
+          const LinearTexels lt{texels, std::countr_zero(static_cast<unsigned>(tw)), mu, mv};
+          if (zWrite) LinearRows<M, true>(run, lt, fr, fg, fb);
+          else LinearRows<M, false>(run, lt, fr, fg, fb);
           i = n8;
           z += dz * n8;
           U += dU * n8;
@@ -507,8 +634,11 @@ bool Finite(const RasterVertex& v) {
 
 }  // namespace
 
-void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c, DrawExtent* extent) {
+void SetRasterReferencePath(bool on) { gReferencePath.store(on, std::memory_order_relaxed); }
+
+void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
+                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
+                      int bandY1, bool shade) {
   if (!t.color || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return;
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
@@ -531,8 +661,8 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
 
   const RasterVertex* v[3] = {&a, &b, &c};
   std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
-  int y0 = std::max(t.clipY0, FastCeil(std::max(double(v[0]->y), -1e9)));
-  int y1 = std::min(t.clipY1, FastCeil(std::min(double(v[2]->y), 1e9)));
+  int y0 = std::max({t.clipY0, bandY0, FastCeil(std::max(double(v[0]->y), -1e9))});
+  int y1 = std::min({t.clipY1, bandY1, FastCeil(std::min(double(v[2]->y), 1e9))});
   if (y0 >= y1) return;
 
   int tm = !tex ? kNoTex : ((st.linear && !tex->keyed) ? kLinear : kNearest);
@@ -541,10 +671,10 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
               a.a == c.a;
   Ctx ctx{tex, perspective, st.zTest && t.depth != nullptr, st.zWrite && t.depth != nullptr, st.src, st.dst,
-          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr};
+          ch(a.r), ch(a.g), ch(a.b), ch(a.a), nullptr, gReferencePath.load(std::memory_order_relaxed)};
   // Large flat-coloured blended triangles modulate through a table.
   uint8_t lut[768];
-  if (flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
+  if (shade && flat && tex && m != Mode::Opaque && std::fabs(area) > 2048) {
     for (int i = 0; i < 256; ++i) {
       lut[i] = static_cast<uint8_t>(Div255(i * ctx.cr));
       lut[256 + i] = static_cast<uint8_t>(Div255(i * ctx.cg));
@@ -556,6 +686,17 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
   SpanFn fn = tm == kNoTex    ? PickColour<kNoTex>(m, flat, false)
               : tm == kLinear ? PickColour<kLinear>(m, flat, white)
                               : PickColour<kNearest>(m, flat, white);
+
+  // Only the attributes the row function reads are set up per row.
+  int used[kAttrs], usedCount = 0;
+  if (ctx.zTest || ctx.zWrite) used[usedCount++] = kZ;
+  if (tex) {
+    used[usedCount++] = kW;
+    used[usedCount++] = kU;
+    used[usedCount++] = kV;
+  }
+  if (!flat)
+    for (int k = kR; k <= kA; ++k) used[usedCount++] = k;
 
   // Edges v0-v2 (long), v0-v1 and v1-v2 as x = x0 + (y - y0) * slope.
   auto slope = [](const RasterVertex* p, const RasterVertex* q) {
@@ -573,13 +714,23 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
     x0 = std::max(x0, t.clipX0);
     x1 = std::min(x1, t.clipX1);
     if (x0 >= x1) continue;
-    Span s;
+    if (!shade) {
+      if (extent) {
+        extent->minX = std::min(extent->minX, float(x0));
+        extent->maxX = std::max(extent->maxX, float(x1));
+        extent->minY = std::min(extent->minY, float(y));
+        extent->maxY = std::max(extent->maxY, float(y + 1));
+      }
+      continue;
+    }
+    Span s{};
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
     s.count = x1 - x0;
     s.dx = dx;
     float ox = static_cast<float>(x0 - double(a.x)), oy = static_cast<float>(fy - a.y);
-    for (int k = 0; k < kAttrs; ++k) {
+    for (int i = 0; i < usedCount; ++i) {
+      const int k = used[i];
       s.at[k] = fa[k] + dx[k] * ox + dy[k] * oy;
     }
     fn(ctx, s);
@@ -605,10 +756,12 @@ void FillRect(uint16_t* buffer, int pitch, const RenderTarget& t, int x0, int y0
 }  // namespace
 
 void FillDepth(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  FlushRasterBatch();
   FillRect(t.depth, t.depthPitch, t, x0, y0, x1, y1, value);
 }
 
 void FillColor(const RenderTarget& t, int x0, int y0, int x1, int y1, uint16_t value) {
+  FlushRasterBatch();
   FillRect(t.color, t.colorPitch, t, x0, y0, x1, y1, value);
 }
 

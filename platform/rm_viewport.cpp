@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/raster_pool.h"
 #include "platform/rm_mesh.h"
 
 namespace plat {
@@ -98,6 +99,8 @@ bool Viewport::Render(Frame* root) {
   visuals_.clear();
   translucent_.clear();
   translucentVerts_.clear();
+  // The whole render is one batch: drawn across the pool's threads when it ends.
+  BeginRasterBatch();
 
   Visit(root, Mat4::Identity());
 
@@ -121,6 +124,7 @@ bool Viewport::Render(Frame* root) {
     for (int k = 1; k + 1 < t.count; ++k) DrawTriangle(clipTarget_, t.state, v[0], v[k], v[k + 1]);
   }
   translucent_.clear();
+  EndRasterBatch();
   return true;
 }
 

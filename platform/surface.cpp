@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/detail/raster_pool.h"
 #include "platform/d3d_device.h"
 #include "platform/display.h"
 #include "platform/text_dc.h"
@@ -57,6 +58,7 @@ Surface* Surface::Create(int width, int height, SurfaceKind kind, PixelFormat fo
 }
 
 bool Surface::Lock(void** pixels, int32_t* pitch) {
+  FlushRasterBatch();  // pixels drawn so far in an open render batch are there first
   if (!pixels || !pitch) return false;
   *pixels = data_.data();
   *pitch = width_ * bpp_;
@@ -78,6 +80,7 @@ bool RectInside(const Rect& r, int w, int h) {
 }  // namespace
 
 bool Surface::Blt(const Rect* dst, Surface* src, const Rect* srcRect, uint32_t flags, const BltFx* fx) {
+  FlushRasterBatch();  // pixels drawn so far in an open render batch are there first
   if (bpp_ != 2) return false;
   const Rect d = dst ? *dst : Rect{0, 0, width_, height_};
   if (!RectInside(d, width_, height_)) return false;
@@ -145,6 +148,7 @@ Surface* Surface::GetAttachedBackBuffer() {
 }
 
 TextDC* Surface::GetDC() {
+  FlushRasterBatch();  // pixels drawn so far in an open render batch are there first
   if (bpp_ != 2) return nullptr;
   AddRef();  // the context keeps the surface alive until ReleaseDC
   return new TextDC(this);
@@ -169,6 +173,7 @@ DirectDraw* DirectDraw::Create() {
 }
 
 DirectDraw::~DirectDraw() {
+  StopRasterPool();
   if (modeSet_) LeaveGameMode();
 }
 

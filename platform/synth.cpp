@@ -15,10 +15,6 @@ namespace {
 
 void QuietLog(int, const char*, void*) {}
 
-// The synthesizer runs at this rate (or the output's, when lower) and is interpolated up:
-// it halves the cost of the voices, which dominate the audio work.
-constexpr int kSynthRate = 22050;
-
 class FluidSink final : public MidiSink {
  public:
   FluidSink(fluid_settings_t* settings, fluid_synth_t* synth, int synthRate, int outRate)
@@ -91,7 +87,14 @@ class FluidSink final : public MidiSink {
 
 }  // namespace
 
-std::unique_ptr<MidiSink> CreateSoundFontSynth(int rate, std::string* error) {
+// The synthesizer runs at 22050 Hz (or the output's rate, when lower) and is interpolated up:
+// it halves the cost of the voices, which dominate the audio work. 64 voices: the pieces
+// rarely sound more than that at once, and beyond it only fading release tails go (the
+// benchmark's piece peaks at 152, nearly all of them releasing). Reverb as the old software
+// synthesizers had; no chorus unit, which costs without being heard much.
+const SynthSettings kMusicSynth{};
+
+std::unique_ptr<MidiSink> CreateSoundFontSynth(int rate, std::string* error, const SynthSettings& s) {
   // Warnings about missing presets would flood the console; errors still reach stderr.
   fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);
   fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
@@ -104,15 +107,17 @@ std::unique_ptr<MidiSink> CreateSoundFontSynth(int rate, std::string* error) {
     }
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) break;
-    const int synthRate = std::min(rate, kSynthRate);
+    const int synthRate = std::min(rate, s.rate);
     fluid_settings_setnum(settings, "synth.sample-rate", synthRate);
-    // Reverb as the old software synthesizers had; no chorus unit, which costs without being heard much.
-    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_settings_setint(settings, "synth.polyphony", s.polyphony);
+    fluid_settings_setint(settings, "synth.reverb.active", s.reverb ? 1 : 0);
+    fluid_settings_setint(settings, "synth.chorus.active", s.chorus ? 1 : 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth) {
       delete_fluid_settings(settings);
       break;
     }
+    fluid_synth_set_interp_method(synth, -1, s.interpolation);
     if (fluid_synth_sfload(synth, path, 1) == FLUID_FAILED) {
       delete_fluid_synth(synth);
       delete_fluid_settings(settings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/surface.h"
 
 namespace plat {
 
@@ -66,12 +67,32 @@ struct BoxRecord {
 };
 const std::vector<BoxRecord>& RecordedBoxes();
 void ClearRecordedBoxes();
+// A box drawn in a window of its own, as it first appears: its title, whether it stays on
+// top, its pixels (0xRRGGBB, row by row) and where its text lies.
+struct BoxShown {
+  std::string title;
+  bool topmost = false;
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  Rect text{};
+};
+// Called from inside the box's wait, once it is on the screen; empty to stop.
+void SetBoxShownHook(std::function<void(const BoxShown&)> hook);
 
 // Audio: with a rate, devices are made without any output and render only when asked
 // (device->mixer().Render); 0 restores real output.
 void SetOfflineAudioForTests(int rate);
 // Whether an audio output is open.
 bool AudioOutputOpen();
+
+// Present path: Auto takes SDL's accelerated renderer only where a GPU device is there;
+// the others force one path (set before the window is made).
+enum class PresentPath { Auto, Software, Accelerated };
+void SetPresentPathForTests(PresentPath path);
+// The SDL renderer presenting the game ("software", "opengl", ...; "" when none).
+std::string PresentRendererName();
+// The last presented picture as read back from the renderer, 0xAARRGGBB.
+bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height);
 
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/input.h"
 #include "platform/detail/sdl_window.h"
@@ -28,6 +29,26 @@ std::string LockPath(const std::string& name) {
 }  // namespace
 
 SDL_Window* SdlMainWindow() { return gWindow; }
+
+namespace {
+PresentPath gForcedPath = PresentPath::Auto;
+}  // namespace
+
+void SetPresentPathForTests(PresentPath path) { gForcedPath = path; }
+
+bool HardwarePresentLikely() {
+  if (gForcedPath != PresentPath::Auto) return gForcedPath == PresentPath::Accelerated;
+  const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (soft && *soft && std::strcmp(soft, "0") != 0) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
+        access(e.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return false;
+}
 
 bool AcquireInstanceLock(const std::string& name) {
   if (gLockFd >= 0) return true;
@@ -63,7 +84,10 @@ bool InitWindowSystem() {
 
 bool CreateMainWindow(const std::string& title, int width, int height) {
   if (!gVideoUp) return false;
-  gWindow = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  // Made as the present path needs it, so that no renderer has to make it again.
+  const bool gl = HardwarePresentLikely() && DisplayAvailable();
+  gWindow = SDL_CreateWindow(title.c_str(), 0, 0, width, height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (gl ? SDL_WINDOW_OPENGL : 0));
   return gWindow != nullptr;
 }
 

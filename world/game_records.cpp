@@ -191,6 +191,7 @@ bool ResetGameRecords() {
 bool LoadGameResources() {
   if (!Step(LoadTextures(), "テクスチャーの読みこみに失敗しました。")) return false;
   if (!Step(LoadGamePictures(), "ＢＭＰの読みこみに失敗しました。")) return false;
+  if (!Step(CreatePersistentEffects(), "エフェクトの作成に失敗しました。")) return false;
   if (!Step(CreatePlayerCharacter(), "キャラの作成に失敗しました。")) return false;
   if (!Step(CreateItemRingFrames(), "リングの作成に失敗しました。")) return false;
   if (!Step(LoadSwordMeshes(), "剣の作成に失敗しました。")) return false;
@@ -376,14 +377,7 @@ void ReleaseGameResources() {
   ReleaseDetachedFrame(p.iconFrame);
   ReleaseAndClear(p.animationSet);
   ReleaseDetachedFrame(p.bodyFrame);
-  for (EffectSlot& s : gEffectSlots) {
-    if (!s.frame) continue;
-    for (int i = 0; s.parts && i < s.partCount; ++i) {
-      ReleaseAndClear(s.parts[i].material);
-      ReleaseDetachedFrame(s.parts[i].frame);
-    }
-    delete[] s.parts;  // effect parts are allocated as one array per slot
-    s.parts = nullptr;
-    ReleaseDetachedFrame(s.frame);
-  }
+  // MENDED: every slot goes as the pool releases one, its fields cleared with it, so no slot
+  // is left looking live without its frame.
+  for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);
 }

@@ -60,9 +60,21 @@ struct DrawExtent {
   float minX = 2048, minY = 2048, maxX = 0, maxY = 0;
 };
 
-// Fills one triangle (no culling). Degenerate and non-finite triangles draw nothing.
+// Fills one triangle (no culling). Degenerate and non-finite triangles draw nothing. While a
+// batch is open (raster_pool.h) the triangle is recorded and drawn when the batch ends; the
+// extent is known at once either way.
 void DrawTriangle(const RenderTarget& target, const RasterState& state, const RasterVertex& a,
                   const RasterVertex& b, const RasterVertex& c, DrawExtent* extent = nullptr);
+
+// The rows [bandY0, bandY1) of a triangle, drawn now. A row's pixels do not depend on the
+// band, so drawing a triangle band by band gives the pixels of one whole draw. With shade
+// false only the extent is worked out.
+void DrawTriangleRows(const RenderTarget& target, const RasterState& state, const RasterVertex& a,
+                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
+                      int bandY1, bool shade);
+
+// Every pixel through the plain per-pixel path, which the faster paths must match exactly.
+void SetRasterReferencePath(bool on);
 
 // Signed screen area of a triangle: positive when its vertices run clockwise on screen.
 inline float ScreenArea(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {

@@ -65,6 +65,7 @@ class Char1Strikes : public ::testing::Test {
     p.animationSet = nullptr;
     ReleaseDetachedFrame(p.bodyFrame);
     p.active = 0;
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // the hit effects
     ReleaseDetachedFrame(gWorldFrame);
     ReleaseAndClear(gSceneRoot);
     EXPECT_EQ(plat::LiveObjectCount(), baseline_);

@@ -64,6 +64,7 @@ class HitTest : public ::testing::Test {
     ReleaseDetachedFrame(p.bodyFrame);
     p.active = 0;
     for (plat::Frame*& f : gPlayerPartFrames) ReleaseDetachedFrame(f);
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // the hit effects
     ReleaseDetachedFrame(gWorldFrame);
     ReleaseAndClear(gSceneRoot);
     EXPECT_EQ(plat::LiveObjectCount(), baseline_);

@@ -1,6 +1,7 @@
 // Start-up with the sound option: devices, the loading of waves and music, and their boxes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/music.h"
@@ -70,6 +71,21 @@ TEST(SoundStartup, OtherOptionsOpenNothingAndNeedNoFiles) {
     EXPECT_EQ(r.saved.at("output"), "closed");
     EXPECT_EQ(r.saved.at("music"), "no");
   }
+}
+
+TEST(SoundStartup, NoSoundDeviceEndsStartUpWithTheSoundBox) {
+  harness::RunSpec spec;
+  spec.dir = DataDir("sound-no-device", 1);
+  // An audio driver that does not exist: no device can open, as on a machine without one.
+  spec.beforeStart = [] { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); };
+  const auto r = harness::RunGame(spec);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.frames, 0u);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, "DirectSoundの初期化に失敗しました。");
+  EXPECT_EQ(r.boxes[0].caption, "警告");
+  EXPECT_EQ(r.boxes[0].flags, plat::kBoxTopmost);
 }
 
 struct FailCase {

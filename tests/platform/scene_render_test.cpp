@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/detail/raster_pool.h"
 #include "platform/im_draw.h"
 #include "platform/rm_mesh.h"
 #include "platform/rm_viewport.h"
@@ -37,6 +38,7 @@ int ProbeCallback(UserVisual*, void* arg, UserVisualReason reason, ImDevice* dev
   auto* p = static_cast<Probe*>(arg);
   if (reason == UserVisualReason::CanSee) return 1;
   ++p->renders;
+  FlushRasterBatch();  // the target's memory is read directly: the render's draws so far first
   p->seenAtCentre = (*p->color)[(kH / 2) * kW + kW / 2];
   const Mat4& w = dev->GetWorld();
   p->seenWorldOrigin = {w.m[3][0], w.m[3][1], w.m[3][2]};

@@ -70,6 +70,8 @@ TEST(EventCut, LinesAndLengths) {
 class StoryEvents : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Tests that run SetUp again for a fresh start leave the earlier frames to release here.
+    TearDown();
     gActors = {};
     gActors[0].active = 1;
     gActors[0].hp = 100;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/actor.h"
+#include "combat/effects.h"
 #include "combat/enemies.h"
 #include "engine/entry.h"
 #include "engine/map_frames.h"
@@ -196,6 +197,7 @@ class RoomEntry : public ::testing::Test {
     ReleaseSceneFrame(gMapFrame, gWorldFrame);
     ReleaseSceneFrame(gMiniMapFrame, gWorldFrame);
     ReleaseSceneFrame(gActors[0].bodyFrame, gWorldFrame);
+    for (int slot = 0; slot < kEffectSlotCount; ++slot) ReleaseEffectSlot(slot);  // auras and event effects
     ReleaseSceneFrame(gCameraFrame, gSceneRoot);
     ReleaseSceneFrame(gWorldFrame, gSceneRoot);
     ReleaseSceneFrame(gSceneRoot, nullptr);

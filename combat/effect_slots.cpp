@@ -1,3 +1,0 @@
-#include "combat/effects.h"
-
-std::array<EffectSlot, kEffectSlotCount> gEffectSlots{};

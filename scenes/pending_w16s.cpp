@@ -1,4 +1,0 @@
-// Stand-ins for calls whose owners have not landed yet.
-#include "combat/effects.h"
-
-void UpdateEffects() {}
