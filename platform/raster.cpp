@@ -10,6 +10,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #define RZ_RASTER_SSE2 1
 #endif
 
@@ -41,6 +42,7 @@ struct Ctx {
 };
 
 std::atomic<bool> gReferencePath{false};
+std::atomic<bool> gNoAvx2{false};
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
 inline int Div255(int v) { return static_cast<int>(((static_cast<uint32_t>(v) + 127u) * 0x8081u) >> 23); }
@@ -277,6 +279,59 @@ inline void Bilinear8(const LinearTexels& t, __m128i uA, __m128i uB, __m128i vA,
   *b = _mm_packs_epi32(_mm_and_si128(packed[0], m255), _mm_and_si128(packed[1], m255));
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RZ_RASTER_AVX2 1
+// Bilinear8 with the four corners gathered eight at a time, for processors with AVX2.
+__attribute__((target("avx2"))) void Bilinear8Avx2(const LinearTexels& t, __m128i uA, __m128i uB, __m128i vA,
+                                                   __m128i vB, __m128i* r, __m128i* g, __m128i* b) {
+  const __m256i u = _mm256_set_m128i(uB, uA), v = _mm256_set_m128i(vB, vA);
+  const __m256i mu = _mm256_set1_epi32(t.mu), mv = _mm256_set1_epi32(t.mv), one = _mm256_set1_epi32(1);
+  const __m128i shift = _mm_cvtsi32_si128(t.shift);
+  const __m256i iu = _mm256_srai_epi32(u, 16), iv = _mm256_srai_epi32(v, 16);
+  const __m256i x0 = _mm256_and_si256(iu, mu), x1 = _mm256_and_si256(_mm256_add_epi32(iu, one), mu);
+  const __m256i y0 = _mm256_sll_epi32(_mm256_and_si256(iv, mv), shift);
+  const __m256i y1 = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(iv, one), mv), shift);
+  const int* base = reinterpret_cast<const int*>(t.texels);
+  const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(y0, x0), 4);
+  const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(y0, x1), 4);
+  const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(y1, x0), 4);
+  const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(y1, x1), 4);
+  const __m256i m255 = _mm256_set1_epi32(255);
+  const __m256i a = _mm256_and_si256(_mm256_srai_epi32(u, 8), m255), bf = _mm256_and_si256(_mm256_srai_epi32(v, 8), m255);
+  const __m256i w11 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(a, bf), _mm256_set1_epi32(128)), 8);
+  const __m256i w10 = _mm256_sub_epi32(a, w11), w01 = _mm256_sub_epi32(bf, w11);
+  const __m256i w00 = _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(256), a), bf), w11);
+  // Each weight in both 16-bit halves, the channels as 0x00RR00BB and 0x00AA00GG: every
+  // 16-bit sum stays below 65536, as in the scalar form.
+  const __m256i d00 = _mm256_or_si256(w00, _mm256_slli_epi32(w00, 16)), d10 = _mm256_or_si256(w10, _mm256_slli_epi32(w10, 16)),
+                d01 = _mm256_or_si256(w01, _mm256_slli_epi32(w01, 16)), d11 = _mm256_or_si256(w11, _mm256_slli_epi32(w11, 16));
+  const __m256i m = _mm256_set1_epi32(0x00FF00FF), round = _mm256_set1_epi32(0x00800080);
+#define RZ_SUM4(q00, q10, q01, q11)                                                                               \
+  _mm256_srli_epi16(                                                                                              \
+      _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(q00, d00),          \
+                                                                          _mm256_mullo_epi16(q10, d10)),         \
+                                                         _mm256_mullo_epi16(q01, d01)),                          \
+                                        _mm256_mullo_epi16(q11, d11)),                                           \
+                       round),                                                                                    \
+      8)
+  const __m256i rb = RZ_SUM4(_mm256_and_si256(p00, m), _mm256_and_si256(p10, m), _mm256_and_si256(p01, m),
+                             _mm256_and_si256(p11, m));
+  const __m256i ga = RZ_SUM4(_mm256_and_si256(_mm256_srli_epi32(p00, 8), m), _mm256_and_si256(_mm256_srli_epi32(p10, 8), m),
+                             _mm256_and_si256(_mm256_srli_epi32(p01, 8), m), _mm256_and_si256(_mm256_srli_epi32(p11, 8), m));
+#undef RZ_SUM4
+  const __m256i low = _mm256_set1_epi32(0xFFFF);
+  const __m256i r32 = _mm256_srli_epi32(rb, 16), b32 = _mm256_and_si256(rb, low), g32 = _mm256_and_si256(ga, low);
+  *r = _mm_packs_epi32(_mm256_castsi256_si128(r32), _mm256_extracti128_si256(r32, 1));
+  *g = _mm_packs_epi32(_mm256_castsi256_si128(g32), _mm256_extracti128_si256(g32, 1));
+  *b = _mm_packs_epi32(_mm256_castsi256_si128(b32), _mm256_extracti128_si256(b32, 1));
+}
+
+const bool gHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 template <Mode M, bool ZWrite>
 void LinearRows(const NearestRun& r, const LinearTexels& t, int fr, int fg, int fb) {
   __m128i zA = Steps(r.z, r.dz), zB = _mm_add_epi32(zA, _mm_set1_epi32(static_cast<int>(4 * r.dz)));
@@ -299,7 +354,11 @@ void LinearRows(const NearestRun& r, const LinearTexels& t, int fr, int fg, int 
     // Fully hidden runs skip the samples.
     if (_mm_movemask_epi8(fail) != 0xFFFF) {
       __m128i sr, sg, sb;
-      Bilinear8(t, uA, uB, vA, vB, &sr, &sg, &sb);
+#if RZ_RASTER_AVX2
+      if (gHasAvx2 && !gNoAvx2.load(std::memory_order_relaxed)) Bilinear8Avx2(t, uA, uB, vA, vB, &sr, &sg, &sb);
+      else
+#endif
+        Bilinear8(t, uA, uB, vA, vB, &sr, &sg, &sb);
       if constexpr (M == Mode::Add) {
         __m128i dr, dg, db;
         Expand8(old, &dr, &dg, &db);
@@ -635,6 +694,7 @@ bool Finite(const RasterVertex& v) {
 }  // namespace
 
 void SetRasterReferencePath(bool on) { gReferencePath.store(on, std::memory_order_relaxed); }
+void SetRasterAvx2(bool on) { gNoAvx2.store(!on, std::memory_order_relaxed); }
 
 void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
                       const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,

@@ -75,6 +75,8 @@ void DrawTriangleRows(const RenderTarget& target, const RasterState& state, cons
 
 // Every pixel through the plain per-pixel path, which the faster paths must match exactly.
 void SetRasterReferencePath(bool on);
+// Lets the fast paths use AVX2 where the processor has it (the default); off keeps them to SSE2.
+void SetRasterAvx2(bool on);
 
 // Signed screen area of a triangle: positive when its vertices run clockwise on screen.
 inline float ScreenArea(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
