@@ -28,6 +28,7 @@ struct Span {
   uint16_t* color;
   uint16_t* depth;
   int count;
+  int room;  // pixels from color (and depth) to the end of the buffer's row
   float at[kAttrs];
   const float* dx;  // per-pixel steps, shared by the triangle's rows
 };
@@ -130,7 +131,7 @@ inline uint32_t Bilinear(const uint32_t* texels, int tw, int th, int64_t U, int6
 struct NearestRun {
   uint16_t* out;
   uint16_t* zp;
-  int count;  // a multiple of 8
+  int count;  // the memory of count rounded up to 8 pixels may be read and rewritten
   uint32_t z, dz;  // 16.16 depth
   int32_t u, du, v, dv;  // 16.16 texel coordinates
   const uint16_t* t565;
@@ -176,7 +177,10 @@ void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
     __m128i* zp = reinterpret_cast<__m128i*>(r.zp + i);
     __m128i* out = reinterpret_cast<__m128i*>(r.out + i);
     const __m128i zOld = _mm_loadu_si128(zp);
-    const __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    if (r.count - i < 8)  // lanes past the run keep their pixels
+      fail = _mm_or_si128(fail, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm_set1_epi16(static_cast<int16_t>(r.count - i - 1))));
     __m128i ia = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(vA, 16), mv), shift),
                               _mm_and_si128(_mm_srai_epi32(uA, 16), mu));
     __m128i ib = _mm_or_si128(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(vB, 16), mv), shift),
@@ -349,7 +353,10 @@ void LinearRows(const NearestRun& r, const LinearTexels& t, int fr, int fg, int 
     __m128i* zp = reinterpret_cast<__m128i*>(r.zp + i);
     __m128i* out = reinterpret_cast<__m128i*>(r.out + i);
     const __m128i zOld = _mm_loadu_si128(zp);
-    const __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    __m128i fail = _mm_cmpgt_epi16(zi, _mm_xor_si128(zOld, bias));
+    if (r.count - i < 8)  // lanes past the run keep their pixels
+      fail = _mm_or_si128(fail, _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm_set1_epi16(static_cast<int16_t>(r.count - i - 1))));
     const __m128i old = _mm_loadu_si128(out);
     // Fully hidden runs skip the samples.
     if (_mm_movemask_epi8(fail) != 0xFFFF) {
@@ -470,8 +477,10 @@ void DrawSpan(const Ctx& c, const Span& s) {
         const int mu = tw - 1, mv = th - 1;
         int i = 0;
 #if RZ_RASTER_SSE2
-        const int n8 = len & ~7;
-        if (TM == kNearest && t565 && n8 && tw * th <= 65536 && Fits32(U, dU, n8) && Fits32(V, dV, n8)) {
+        // A short last group goes through the vector rows too when the row's memory holds it.
+        const int up8 = (len + 7) & ~7;
+        const int n8 = x + up8 <= s.room ? len : (len & ~7);
+        if (TM == kNearest && t565 && n8 && tw * th <= 65536 && Fits32(U, dU, up8) && Fits32(V, dV, up8)) {
           const NearestRun run{out, zp, n8, static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
                                static_cast<int32_t>(U), static_cast<int32_t>(dU), static_cast<int32_t>(V),
                                static_cast<int32_t>(dV), t565, std::countr_zero(static_cast<unsigned>(tw)), mu, mv};
@@ -481,7 +490,7 @@ void DrawSpan(const Ctx& c, const Span& s) {
           z += dz * n8;
           U += dU * n8;
           V += dV * n8;
-        } else if (TM == kLinear && n8 && Fits32(U, dU, n8) && Fits32(V, dV, n8)) {
+        } else if (TM == kLinear && n8 && Fits32(U, dU, up8) && Fits32(V, dV, up8)) {
           const NearestRun run{out, zp, n8, static_cast<uint32_t>(z), static_cast<uint32_t>(dz),
                                static_cast<int32_t>(U), static_cast<int32_t>(dU), static_cast<int32_t>(V),
                                static_cast<int32_t>(dV), nullptr, 0, mu, mv};
@@ -787,6 +796,7 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
     s.color = t.color + static_cast<std::ptrdiff_t>(y) * t.colorPitch + x0;
     s.depth = t.depth ? t.depth + static_cast<std::ptrdiff_t>(y) * t.depthPitch + x0 : nullptr;
     s.count = x1 - x0;
+    s.room = t.width - x0;
     s.dx = dx;
     float ox = static_cast<float>(x0 - double(a.x)), oy = static_cast<float>(fy - a.y);
     for (int i = 0; i < usedCount; ++i) {
