@@ -174,26 +174,9 @@ bool LoadResultScene() {
 }
 
 bool UpdateResultScene() {
-  if (gResultStep == 0) {
-    if (BandFadeIn(0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18) == 0) gResultStep = 1;
-  }
-  // KEPT: a button already held when the fade-in ends confirms on that same frame.
-  if (gResultStep == 1) {
-    if (PadHistory()[0] & (kPadX | kPadZ | kPadS | kPadC)) {
-      gResultStep = 2;
-      StopMusic(kMusicBoss3);  // KEPT: only this piece is stopped; the title stops the rest
-    }
-  }
-  if (gResultStep == 2) {
-    if (BandFadeOut(0, 1, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18) == 0) {
-      FreeScenePictures(kResultPictureCount);
-      gResultStep = 0;
-      gResultPhase = 0;
-      gVisitCounted = false;
-      gSceneId = kSceneTitle;
-      gNextTickTime = static_cast<double>(plat::TimeGetTime());
-      return true;
-    }
+  if (RunClosingScreen(gResultStep, gResultPhase, kResultPictureCount)) {
+    gVisitCounted = false;
+    return true;
   }
   ShowWorkingPicture();
   if (gResultStep == 1) DrawResultTexts();

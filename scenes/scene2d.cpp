@@ -2,13 +2,17 @@
 
 #include <cstring>
 
+#include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
+#include "engine/music.h"
 #include "engine/pad.h"
 #include "engine/pictures.h"
+#include "engine/transitions.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
+#include "world/game_scene.h"
 
 namespace {
 
@@ -87,4 +91,28 @@ void FreeScenePictures(int count) {
     s.savedCopy.shrink_to_fit();
     s.loaded = 0;
   }
+}
+
+bool RunClosingScreen(int32_t& step, int32_t& phase, int pictureCount) {
+  if (step == 0) {
+    if (BandFadeIn(0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18) == 0) step = 1;
+  }
+  // KEPT: a button already held when the fade-in ends confirms on that same frame.
+  if (step == 1) {
+    if (PadHistory()[0] & (kPadX | kPadZ | kPadS | kPadC)) {
+      step = 2;
+      StopMusic(kMusicBoss3);  // KEPT: only this piece is stopped; the title stops the rest
+    }
+  }
+  if (step == 2) {
+    if (BandFadeOut(0, 1, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18) == 0) {
+      FreeScenePictures(pictureCount);
+      step = 0;
+      phase = 0;
+      gSceneId = kSceneTitle;
+      gNextTickTime = static_cast<double>(plat::TimeGetTime());
+      return true;
+    }
+  }
+  return false;
 }

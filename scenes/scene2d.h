@@ -28,3 +28,7 @@ bool LoadPictureSurface(int slot, const char* name, int width, int height);
 void ShowWorkingPicture();
 // Frees picture slots 0 to count-1.
 void FreeScenePictures(int count);
+// The closing screens' update (game over, result): the band fade-in, then any of X, Z, S or
+// C, then the band fade-out back to the title with the pictures freed and step and phase 0.
+// True when the title takes over this frame.
+bool RunClosingScreen(int32_t& step, int32_t& phase, int pictureCount);

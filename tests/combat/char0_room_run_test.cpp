@@ -29,20 +29,13 @@ using harness::Script;
 using harness::Tap;
 using harness::Until;
 
+using harness::Saved;
+
 namespace {
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
-void ExpectCleanEnd(const harness::RunResult& r) {
-  ASSERT_EQ(r.signal, 0);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_FALSE(r.leaked);
-  EXPECT_EQ(Saved(r, "objects"), "0");
+void ExpectRunEnded(const harness::RunResult& r) {
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
 }
@@ -134,7 +127,7 @@ TEST(Char0RoomRun, ATapAndAChargeOfXThroughTheInputLoop) {
     if (run->tick != before) trail->Note(run->tick);
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "tap"), "3@100 after 2") << "the tap starts motion 3 two ticks after the release";
   EXPECT_EQ(Saved(r, "charge"), "12@160 after 2") << "30 ticks held start motion 12";
   EXPECT_NE(Saved(r, "gauge-full"), Saved(r, "gauge-empty")) << "the right gauge fills";
@@ -194,7 +187,7 @@ TEST(Char0RoomRun, TheXAndZCombosStrikeAFighterInFront) {
     *hits = std::max(*hits, static_cast<int>(gHitCount));
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "target"), "placed");
   EXPECT_EQ(Saved(r, "swords"), "11") << "sword 0 in the right hand, sword 1 in the left";
   EXPECT_EQ(Saved(r, "x-combo"), "3@100 4@103 5@106 6@109 ");

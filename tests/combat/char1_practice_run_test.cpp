@@ -30,6 +30,8 @@
 
 using harness::Context;
 
+using harness::Saved;
+
 namespace {
 
 // White pixels of a saved frame in rows [top, bottom) left of the middle.
@@ -40,10 +42,6 @@ int WhiteIn(const harness::BackBufferImage& img, int top, int bottom) {
   return n;
 }
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
 TEST(Char1PracticeRun, PunchesCountHitsTheChargedKickShowsItsBannerAndTheRingItsTexts) {
   harness::RunSpec spec;

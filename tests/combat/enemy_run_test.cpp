@@ -26,6 +26,8 @@
 
 using harness::Context;
 
+using harness::Saved;
+
 namespace {
 
 int CellOf(int room) {
@@ -48,19 +50,7 @@ float Distance(const Actor& a, const Actor& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
-void ExpectCleanEnd(const harness::RunResult& r) {
-  ASSERT_EQ(r.signal, 0);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_FALSE(r.leaked);
-  EXPECT_EQ(Saved(r, "objects"), "0");
-}
 
 TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
   harness::RunSpec spec;
@@ -131,7 +121,7 @@ TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
   };
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
   EXPECT_EQ(Saved(r, "room"), "1 " + std::to_string(Ghoul) + " " + std::to_string(Zombie) + " " + std::to_string(Zombie));
@@ -171,7 +161,7 @@ TEST(EnemyRun, ThePracticeArenasEnemyWalksUpAndStandsWithoutAttacking) {
   });
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "arena"), "1 " + std::to_string(Zombie) + " 0") << "a Zombie, attacks off";
   float from = 0, to = 0;
   ASSERT_EQ(std::sscanf(Saved(r, "walk").c_str(), "%f -> %f", &from, &to), 2) << Saved(r, "walk");

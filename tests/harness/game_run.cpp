@@ -1,5 +1,7 @@
 #include "harness/game_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -324,6 +326,24 @@ std::string UpperCasedStandInCopy(const std::string& name) {
   fs::create_directories(fs::path(dir) / "COMBO");
   fs::copy_file(fs::path(data) / "dat" / "opt.dat", fs::path(dir) / "DAT" / "OPT.DAT");
   return dir;
+}
+
+}  // namespace harness
+
+namespace harness {
+
+std::string Saved(const RunResult& r, const std::string& key) {
+  auto it = r.saved.find(key);
+  return it == r.saved.end() ? "(not reached)" : it->second;
+}
+
+void ExpectCleanEnd(const RunResult& r) {
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
+  EXPECT_FALSE(r.leaked);
+  EXPECT_EQ(Saved(r, "objects"), "0") << "scene objects left after the run";
 }
 
 }  // namespace harness

@@ -64,6 +64,12 @@ struct RunResult {
 
 RunResult RunGame(const RunSpec& spec);
 
+// What a step kept under key, or "(not reached)".
+std::string Saved(const RunResult& r, const std::string& key);
+// The run ended as ESC ends it: no signal, no timeout, exit 0, no box, no leak, and no scene
+// object left (kept under "objects" by the run's afterRun step).
+void ExpectCleanEnd(const RunResult& r);
+
 // A back buffer saved by Context::SaveBackBuffer: RGB565 pixels, row after row.
 struct BackBufferImage {
   int width = 0, height = 0;

@@ -30,6 +30,8 @@ using harness::Script;
 using harness::Tap;
 using harness::Until;
 
+using harness::Saved;
+
 namespace {
 
 std::string Words(const std::string& file, size_t from, size_t to) {
@@ -44,10 +46,6 @@ std::string Words(const std::string& file, size_t from, size_t to) {
   return s;
 }
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
 TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
   harness::RunSpec spec;

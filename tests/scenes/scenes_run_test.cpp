@@ -47,7 +47,7 @@ struct SceneTrail {
 bool Has(const std::vector<AudioCall>& calls, const AudioCall& c) { return std::count(calls.begin(), calls.end(), c) > 0; }
 long Count(const std::vector<AudioCall>& calls, const AudioCall& c) { return std::count(calls.begin(), calls.end(), c); }
 
-void ExpectCleanEnd(const harness::RunResult& r) {
+void ExpectQuietEnd(const harness::RunResult& r) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
@@ -81,7 +81,7 @@ TEST(ScenesRun, NewGameGoesFromTheLogosThroughTheIntroAndTheSelectIntoTheGame) {
   };
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectQuietEnd(r);
   // Load, 407 logo frames, and the menu confirms on its first frame.
   EXPECT_EQ(r.saved.at("menu-frame"), "408");
   harness::BackBufferImage menu;
@@ -154,7 +154,7 @@ TEST(ScenesRun, PracticeThenBackToTheTitleAndASecondStartWithoutReloading) {
     if (gSceneId == kSceneTitle && gTitlePhase == 0) st->menuFrames = 0;
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectQuietEnd(r);
   EXPECT_EQ(r.saved.at("practice-select"), "0 1") << "the arena's cell, practice chosen";
   EXPECT_EQ(r.saved.at("trail"), "0710271");
   EXPECT_NE(r.saved.at("textures"), "0");
@@ -193,7 +193,7 @@ TEST(ScenesRun, DeathShowsTheGameOverPictureAndAButtonReturnsToTheTitle) {
     }
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectQuietEnd(r);
   EXPECT_EQ(r.saved.at("trail"), "027130");
   harness::BackBufferImage shown;
   ASSERT_TRUE(harness::DecodeBackBuffer(r.saved.at("picture"), shown));
@@ -248,7 +248,7 @@ TEST(ScenesRun, EndingLeadsToTheResultWhichCountsSavesAndShowsTheUnlocks) {
     }
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectQuietEnd(r);
   // The ending's load frame and 2098 updates; the result is current after the last of them.
   EXPECT_EQ(r.saved.at("result-after"), "2099");
   EXPECT_EQ(r.saved.at("unlocks"), "7 2");

@@ -40,6 +40,8 @@ using harness::Script;
 using harness::Tap;
 using harness::Until;
 
+using harness::Saved;
+
 namespace {
 
 int CellOf(int room) {
@@ -48,18 +50,9 @@ int CellOf(int room) {
   return -1;
 }
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
-void ExpectCleanEnd(const harness::RunResult& r) {
-  ASSERT_EQ(r.signal, 0);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_FALSE(r.leaked);
-  EXPECT_EQ(Saved(r, "objects"), "0");
+void ExpectRunEnded(const harness::RunResult& r) {
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
 }
 
@@ -166,7 +159,7 @@ TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
   };
   harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "room").substr(1), " 0") << "the stone lies in the room, no enemies";
   EXPECT_EQ(Saved(r, "bag"), "1 4 0 0 0 0 0 0 ") << "the stone joins the memory stone in the bag";
@@ -220,7 +213,7 @@ TEST(ItemsRun, TheExitsStayShutWhileATakenItemRises) {
     return true;
   });
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_GT(std::atoi(Saved(r, "beyond").c_str()), 0) << "the player stood past the edge while the herb rose";
   EXPECT_EQ(Saved(r, "left"), "0 ticks after the rise") << "the exit opens on the first tick after the rise";
@@ -274,7 +267,7 @@ TEST(ItemsRun, ASwordTakenFromTheRingPutsTheStrikePointAtItsTip) {
   };
   harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   const std::string tip = Saved(r, "tip");
   int left = -1, held = -1;

@@ -26,6 +26,8 @@
 
 using harness::Context;
 
+using harness::Saved;
+
 namespace {
 
 std::string Where() {
@@ -74,18 +76,7 @@ void WalkUp(harness::RunSpec& spec, uint64_t from, uint64_t to) {
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
 }
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
-void ExpectCleanEnd(const harness::RunResult& r) {
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_EQ(Saved(r, "objects"), "0") << "scene objects left after ESC";
-  EXPECT_FALSE(r.leaked);
-}
 
 struct Spot {
   int cell = -1, sub = -1;
@@ -155,7 +146,7 @@ TEST(RoomWalkRun, ANewGameStartsInRoom1AndUpWalksDownTheSlopeToTheWall) {
   WalkUp(spec, 4, 6000);
   const auto r = harness::RunGame(spec);
   ASSERT_EQ(r.signal, 0);
-  ExpectCleanEnd(r);
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "started"), "cell 105 sub 3 at 0.000 8.000 -5.000 facing 0.00 0.00 1.00");
   EXPECT_EQ(Saved(r, "walking"), "cell 105 sub 0 at 0.000 8.000 -5.000 facing 0.00 0.00 1.00")
       << "still there after the fade-in";
@@ -181,7 +172,7 @@ TEST(RoomWalkRun, EachCharacterCrossesFromRoom8IntoRoom9AndMeetsItsEastWall) {
     KeepBlackFrame(spec, 4, 7000);
     const auto r = harness::RunGame(spec);
     ASSERT_EQ(r.signal, 0) << character;
-    ExpectCleanEnd(r);
+    harness::ExpectCleanEnd(r);
     EXPECT_EQ(Saved(r, "start"), "cell 73 sub 3 at 0.000 -40.000 0.000 facing 1.00 0.00 0.00") << character;
     EXPECT_EQ(Saved(r, "camera"), "behind 1 above 3.00") << character;
     EXPECT_EQ(Saved(r, "shown"), "player lit, floor lit, miniature lit") << character;
@@ -217,7 +208,7 @@ TEST(RoomWalkRun, DownTheStairsFromRoom6IntoRoom7AndOnToItsFloor) {
   WalkUp(spec, 4, 4000);
   const auto r = harness::RunGame(spec);
   ASSERT_EQ(r.signal, 0);
-  ExpectCleanEnd(r);
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "cell 110 sub 3 at 11.000 -32.000 -3.000 facing 0.00 0.00 1.00");
   const std::string entered = Saved(r, "entered 80");
   float x = 0, y = 0, z = 0;
