@@ -33,20 +33,13 @@ using harness::Script;
 using harness::Tap;
 using harness::Until;
 
+using harness::Saved;
+
 namespace {
 
-std::string Saved(const harness::RunResult& r, const std::string& key) {
-  auto it = r.saved.find(key);
-  return it == r.saved.end() ? "(not reached)" : it->second;
-}
 
-void ExpectCleanEnd(const harness::RunResult& r) {
-  ASSERT_EQ(r.signal, 0);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  for (const auto& b : r.boxes) ADD_FAILURE() << "box: " << b.caption << ": " << b.text;
-  EXPECT_FALSE(r.leaked);
-  EXPECT_EQ(Saved(r, "objects"), "0");
+void ExpectRunEnded(const harness::RunResult& r) {
+  harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
 }
@@ -186,7 +179,7 @@ TEST(EffectsRun, AHitFlashesWhereItProjectsAndAKnockDownShowsItsImpactAndGetUpRi
   };
   harness::DriveInRoom(spec, run, TargetAside);
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   EXPECT_EQ(Saved(r, "light"), "0") << "the light strike hits";
   ASSERT_NE(Saved(r, "flash-slot"), "-1") << "no flash of the hit";
   ASSERT_NE(Saved(r, "flash-at"), "off") << "the flash is not in view";
@@ -342,7 +335,7 @@ TEST(EffectsRun, TrailsAuraMissileAndShadowsInPlay) {
     *last = now;
   };
   const auto r = harness::RunGame(spec);
-  ExpectCleanEnd(r);
+  ExpectRunEnded(r);
   // Shadows lie 0.01 above the feet of both.
   EXPECT_EQ(Saved(r, "shadow-0"), "0.00 0.01 0.00");
   EXPECT_EQ(Saved(r, "shadow-1"), "0.00 0.01 0.00");
