@@ -36,15 +36,21 @@ void BurstDirection(int kind, float param, float v[3]) {
     v[2] = RandomOffset(param) - half;
 }
 
-// The burst family and Gather: every part flies from the centre (Gather: toward it).
-void UpdateBurstKind(int slot) {
-  EffectSlot& s = gEffectSlots[slot];
+// The first tick places the slot like its reference and the parts start on the next; true
+// while the kind runs (state 2).
+bool Running(EffectSlot& s) {
   if (s.state == kEffectSpawned) {
     s.state = 2;
     PlaceLikeReference(s);
-    return;
+    return false;
   }
-  if (s.state != 2) return;
+  return s.state == 2;
+}
+
+// The burst family and Gather: every part flies from the centre (Gather: toward it).
+void UpdateBurstKind(int slot) {
+  EffectSlot& s = gEffectSlots[slot];
+  if (!Running(s)) return;
   for (int i = 0; i < s.partCount; ++i) {
     EffectPart& p = s.parts[i];
     if (p.life != 0) continue;
@@ -148,12 +154,7 @@ void UpdateEffectGather(int slot) { UpdateBurstKind(slot); }
 
 void UpdateEffectSparks(int slot) {
   EffectSlot& s = gEffectSlots[slot];
-  if (s.state == kEffectSpawned) {
-    s.state = 2;
-    PlaceLikeReference(s);
-    return;
-  }
-  if (s.state != 2) return;
+  if (!Running(s)) return;
   for (int i = 0; i < s.partCount; ++i) {
     EffectPart& p = s.parts[i];
     if (p.life != 0) continue;

@@ -157,6 +157,12 @@ inline void Expand8(__m128i p, __m128i* r, __m128i* g, __m128i* b) {
   *b = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
 }
 
+// Eight 8-bit channel triples back into RGB565.
+inline __m128i Pack8(__m128i r, __m128i g, __m128i b) {
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                      _mm_srli_epi16(b, 3));
+}
+
 template <Mode M, bool ZWrite>
 void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
   __m128i zA = Steps(r.z, r.dz), zB = _mm_add_epi32(zA, _mm_set1_epi32(static_cast<int>(4 * r.dz)));
@@ -204,8 +210,7 @@ void NearestRows(const NearestRun& r, int fr, int fg, int fb) {
       sr = _mm_min_epi16(_mm_add_epi16(Modulate(sr, cr), dr), top);
       sg = _mm_min_epi16(_mm_add_epi16(Modulate(sg, cg), dg), top);
       sb = _mm_min_epi16(_mm_add_epi16(Modulate(sb, cb), db), top);
-      px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(sr, 3), 11), _mm_slli_epi16(_mm_srli_epi16(sg, 2), 5)),
-                        _mm_srli_epi16(sb, 3));
+      px = Pack8(sr, sg, sb);
     }
     _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(fail, old), _mm_andnot_si128(fail, px)));
     if constexpr (ZWrite)
@@ -373,9 +378,7 @@ void LinearRows(const NearestRun& r, const LinearTexels& t, int fr, int fg, int 
         sg = _mm_min_epi16(_mm_add_epi16(Modulate(sg, cg), dg), top);
         sb = _mm_min_epi16(_mm_add_epi16(Modulate(sb, cb), db), top);
       }
-      const __m128i px = _mm_or_si128(
-          _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(sr, 3), 11), _mm_slli_epi16(_mm_srli_epi16(sg, 2), 5)),
-          _mm_srli_epi16(sb, 3));
+      const __m128i px = Pack8(sr, sg, sb);
       _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(fail, old), _mm_andnot_si128(fail, px)));
       if constexpr (ZWrite)
         _mm_storeu_si128(zp, _mm_or_si128(_mm_and_si128(fail, zOld), _mm_andnot_si128(fail, _mm_xor_si128(zi, bias))));

@@ -34,12 +34,6 @@ using harness::Saved;
 namespace {
 
 
-void ExpectRunEnded(const harness::RunResult& r) {
-  harness::ExpectCleanEnd(r);
-  EXPECT_EQ(Saved(r, "start"), "ok");
-  EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
-}
-
 // Room 8 emptied of its enemies, the player at its centre facing +x.
 bool StartInRoom8() {
   if (!harness::StartInRoom(0, 73, {0, -40, 0}, {-1, 0, 0})) return false;
@@ -127,7 +121,7 @@ TEST(Char0RoomRun, ATapAndAChargeOfXThroughTheInputLoop) {
     if (run->tick != before) trail->Note(run->tick);
   };
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "tap"), "3@100 after 2") << "the tap starts motion 3 two ticks after the release";
   EXPECT_EQ(Saved(r, "charge"), "12@160 after 2") << "30 ticks held start motion 12";
   EXPECT_NE(Saved(r, "gauge-full"), Saved(r, "gauge-empty")) << "the right gauge fills";
@@ -187,7 +181,7 @@ TEST(Char0RoomRun, TheXAndZCombosStrikeAFighterInFront) {
     *hits = std::max(*hits, static_cast<int>(gHitCount));
   };
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "target"), "placed");
   EXPECT_EQ(Saved(r, "swords"), "11") << "sword 0 in the right hand, sword 1 in the left";
   EXPECT_EQ(Saved(r, "x-combo"), "3@100 4@103 5@106 6@109 ");

@@ -38,12 +38,6 @@ using harness::Saved;
 namespace {
 
 
-void ExpectRunEnded(const harness::RunResult& r) {
-  harness::ExpectCleanEnd(r);
-  EXPECT_EQ(Saved(r, "start"), "ok");
-  EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
-}
-
 // Room 8 emptied of its enemies, the player at its centre facing +x, a kind-0 fighter with
 // 999 HP at the target point.
 bool StartWithTarget(plat::Vec3 target) {
@@ -179,7 +173,7 @@ TEST(EffectsRun, AHitFlashesWhereItProjectsAndAKnockDownShowsItsImpactAndGetUpRi
   };
   harness::DriveInRoom(spec, run, TargetAside);
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "light"), "0") << "the light strike hits";
   ASSERT_NE(Saved(r, "flash-slot"), "-1") << "no flash of the hit";
   ASSERT_NE(Saved(r, "flash-at"), "off") << "the flash is not in view";
@@ -335,7 +329,7 @@ TEST(EffectsRun, TrailsAuraMissileAndShadowsInPlay) {
     *last = now;
   };
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   // Shadows lie 0.01 above the feet of both.
   EXPECT_EQ(Saved(r, "shadow-0"), "0.00 0.01 0.00");
   EXPECT_EQ(Saved(r, "shadow-1"), "0.00 0.01 0.00");

@@ -1,5 +1,7 @@
 // Scripted play one game tick at a time: steps run on the ticks until each says it is done.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +124,13 @@ inline void DriveInRoom(RunSpec& spec, std::shared_ptr<TickRun> run, std::functi
     run->script.Run(c);
   };
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
+}
+
+// A DriveInRoom run ended cleanly with its start made and its script run to the end.
+inline void ExpectDriveEnded(const RunResult& r) {
+  ExpectCleanEnd(r);
+  EXPECT_EQ(Saved(r, "start"), "ok");
+  EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
 }
 
 }  // namespace harness

@@ -51,10 +51,6 @@ int CellOf(int room) {
 }
 
 
-void ExpectRunEnded(const harness::RunResult& r) {
-  harness::ExpectCleanEnd(r);
-  EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
-}
 
 void PlacePlayer(float x, float y, float z, plat::Vec3 direction) {
   Actor& p = gActors[0];
@@ -159,7 +155,7 @@ TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
   };
   harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "room").substr(1), " 0") << "the stone lies in the room, no enemies";
   EXPECT_EQ(Saved(r, "bag"), "1 4 0 0 0 0 0 0 ") << "the stone joins the memory stone in the bag";
@@ -213,7 +209,7 @@ TEST(ItemsRun, TheExitsStayShutWhileATakenItemRises) {
     return true;
   });
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_GT(std::atoi(Saved(r, "beyond").c_str()), 0) << "the player stood past the edge while the herb rose";
   EXPECT_EQ(Saved(r, "left"), "0 ticks after the rise") << "the exit opens on the first tick after the rise";
@@ -267,7 +263,7 @@ TEST(ItemsRun, ASwordTakenFromTheRingPutsTheStrikePointAtItsTip) {
   };
   harness::DriveInRoom(spec, run, StartInRoom2LeftOnce);
   const auto r = harness::RunGame(spec);
-  ExpectRunEnded(r);
+  harness::ExpectDriveEnded(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   const std::string tip = Saved(r, "tip");
   int left = -1, held = -1;
