@@ -4,7 +4,7 @@
 // Options: --frames N (medians of N frames), --threads N (pool workers), --filter
 // nearest|linear, --only WIDTH, --strips N, --bmp FILE (the 800x600 frame with 100 strips),
 // --scene FILE (the drawn scene as a plain triangle list, for drawing the same scene with
-// another renderer; 100 strips unless --strips says otherwise).
+// another renderer; 100 strips unless --strips says otherwise), --sse2 (no AVX2 rows).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -374,7 +374,7 @@ std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
 void Usage() {
   std::fprintf(stderr,
                "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
-               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE]\n");
+               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--sse2]\n");
 }
 
 }  // namespace
@@ -399,6 +399,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
       filterOnly = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--linear")) filterOnly = 1;
+    else if (!std::strcmp(a, "--sse2")) SetRasterAvx2(false);
     else {
       Usage();
       return 2;

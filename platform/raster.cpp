@@ -73,18 +73,19 @@ RZ_INLINE int FastCeil(double v) {
 // Scalar float steps with the vector instructions' results, NaN and overflow included, so
 // that the vector rows and the plain rows agree on every pixel.
 RZ_INLINE int TruncI(float f) {  // cvttps: INT32_MIN when out of range
-  return (f > -2147483904.0f && f < 2147483648.0f) ? static_cast<int>(f) : INT32_MIN;
+  return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int>(f) : INT32_MIN;
 }
-RZ_INLINE int FloorI(float f) {
+RZ_INLINE int FloorI(float f) {  // INT32_MIN when out of range, as TruncI
   const int t = TruncI(f);
-  return static_cast<float>(t) > f ? static_cast<int>(static_cast<uint32_t>(t) - 1u) : t;
+  return t != INT32_MIN && static_cast<float>(t) > f ? t - 1 : t;
 }
 RZ_INLINE int Next(int i) { return static_cast<int>(static_cast<uint32_t>(i) + 1u); }
 RZ_INLINE float MaxS(float a, float b) { return a > b ? a : b; }  // maxps
 RZ_INLINE float MinS(float a, float b) { return a < b ? a : b; }  // minps
 
+// z is set up as depth * 65535 + 0.5.
 RZ_INLINE uint16_t DepthAt(float z) {
-  return static_cast<uint16_t>(TruncI(MinS(MaxS(z * 65535.0f + 0.5f, 0.0f), 65535.0f)));
+  return static_cast<uint16_t>(TruncI(MinS(MaxS(z, 0.0f), 65535.0f)));
 }
 
 RZ_INLINE int Factor(BlendFactor f, int s, int sa, int d, int da) {
@@ -305,10 +306,10 @@ Mode BlendMode(const RasterState& st) {
 }
 
 // Texel coordinates are set up in texels (less half a texel for bilinear samples), so the
-// rows only divide by w.
+// rows only divide by w; depth in steps of the 16-bit buffer, plus a half for rounding.
 void Attrs(const RasterVertex& v, bool perspective, float tw, float th, float half, float out[kAttrs]) {
   const float u = v.u * tw - half, t = v.v * th - half;
-  out[kZ] = v.z;
+  out[kZ] = v.z * 65535.0f + 0.5f;
   out[kW] = v.rhw;
   out[kU] = perspective ? u * v.rhw : u;
   out[kV] = perspective ? t * v.rhw : t;

@@ -67,7 +67,7 @@ Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitc
     return nullptr;
   Texture* t = new Texture();
   t->texels_.resize(static_cast<size_t>(width) * height);
-  t->texels565_.resize(static_cast<size_t>(width) * height);
+  t->texels565_.resize(static_cast<size_t>(width) * height + 1);  // a spare texel for wide loads
   for (int y = 0; y < height; ++y) {
     const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(pixels) +
                                                             static_cast<std::ptrdiff_t>(y) * pitchBytes);

@@ -20,7 +20,8 @@ struct TextureData {
   int width = 0, height = 0;
   const uint32_t* texels = nullptr;
   bool keyed = false;
-  const uint16_t* texels565 = nullptr;  // the same texels as RGB565 (optional)
+  // The same texels as RGB565 (optional), followed by one spare texel that wide loads may read.
+  const uint16_t* texels565 = nullptr;
 };
 
 enum class BlendFactor : uint8_t {

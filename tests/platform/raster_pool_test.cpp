@@ -86,7 +86,9 @@ Triangle RandomTriangle(Rng& rng, const Textures& tex) {
   const float cx = rng.Unit() * (kW + 40) - 20, cy = rng.Unit() * (kH + 40) - 20;
   const uint32_t colour = rng.Next() % 3;  // white, one flat colour, or shaded
   const float fr = static_cast<float>(rng.Next() % 256), fg = static_cast<float>(rng.Next() % 256);
-  const float uvScale = rng.Next() % 8 == 0 ? 3000.0f : 4.0f;
+  // Now and then texel coordinates beyond the int range, where the conversions overflow.
+  const uint32_t scale = rng.Next() % 16;
+  const float uvScale = scale == 0 ? 3e10f : (scale < 3 ? 3000.0f : 4.0f);
   for (RasterVertex& p : t.v) {
     float r = 255, g = 255, b = 255, a = 255;
     if (colour == 1) {
@@ -134,6 +136,7 @@ std::string FirstDifference(const Canvas& a, const Canvas& b) {
 class RasterPool : public ::testing::Test {
  protected:
   void TearDown() override {
+    SetRasterAvx2(true);
     SetRasterReferencePath(false);
     SetRasterThreads(-1);
     StopRasterPool();
@@ -143,22 +146,26 @@ class RasterPool : public ::testing::Test {
 }  // namespace
 
 TEST_F(RasterPool, FastRowsMatchTheReferencePath) {
-  Rng rng{2024};
-  Textures tex(rng);
-  Canvas fast(rng), ref = fast;
-  SetRasterThreads(0);
-  for (int i = 0; i < 4000; ++i) {
-    const Triangle t = RandomTriangle(rng, tex);
-    // Some draws clipped to an inner rectangle.
-    const bool inner = i % 5 == 0;
-    const RenderTarget ft = inner ? fast.Target(7, 5, 131, 97) : fast.Target();
-    const RenderTarget rt = inner ? ref.Target(7, 5, 131, 97) : ref.Target();
-    SetRasterReferencePath(false);
-    DrawTriangle(ft, t.state, t.v[0], t.v[1], t.v[2]);
-    SetRasterReferencePath(true);
-    DrawTriangle(rt, t.state, t.v[0], t.v[1], t.v[2]);
-    const std::string diff = FirstDifference(fast, ref);
-    ASSERT_EQ(diff, "") << "triangle " << i;
+  for (const bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "AVX2 where the processor has it" : "SSE2");
+    SetRasterAvx2(avx2);
+    Rng rng{2024};
+    Textures tex(rng);
+    Canvas fast(rng), ref = fast;
+    SetRasterThreads(0);
+    for (int i = 0; i < 4000; ++i) {
+      const Triangle t = RandomTriangle(rng, tex);
+      // Some draws clipped to an inner rectangle.
+      const bool inner = i % 5 == 0;
+      const RenderTarget ft = inner ? fast.Target(7, 5, 131, 97) : fast.Target();
+      const RenderTarget rt = inner ? ref.Target(7, 5, 131, 97) : ref.Target();
+      SetRasterReferencePath(false);
+      DrawTriangle(ft, t.state, t.v[0], t.v[1], t.v[2]);
+      SetRasterReferencePath(true);
+      DrawTriangle(rt, t.state, t.v[0], t.v[1], t.v[2]);
+      const std::string diff = FirstDifference(fast, ref);
+      ASSERT_EQ(diff, "") << "triangle " << i;
+    }
   }
 }
 
