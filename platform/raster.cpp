@@ -270,10 +270,12 @@ namespace sse {
 #define RZ_WIDE 0
 #define RZ_FN inline __attribute__((always_inline))
 #define RZ_KERNEL
+#define RZ_LAMBDA
 #include "platform/detail/raster_rows.inc"
 #undef RZ_WIDE
 #undef RZ_FN
 #undef RZ_KERNEL
+#undef RZ_LAMBDA
 }  // namespace sse
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -282,10 +284,12 @@ namespace avx {
 #define RZ_WIDE 1
 #define RZ_FN inline __attribute__((always_inline, target("avx2")))
 #define RZ_KERNEL __attribute__((target("avx2")))
+#define RZ_LAMBDA __attribute__((always_inline, target("avx2")))
 #include "platform/detail/raster_rows.inc"
 #undef RZ_WIDE
 #undef RZ_FN
 #undef RZ_KERNEL
+#undef RZ_LAMBDA
 }  // namespace avx
 
 const bool gHasAvx2 = [] {
@@ -424,7 +428,7 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
 
   RowsFn fn = nullptr;
 #if RZ_RASTER_SSE2
-  if (!gReferencePath.load(std::memory_order_relaxed) && flat && s.zTest && (!tex || (s.pow2 && !s.keyed))) {
+  if (!gReferencePath.load(std::memory_order_relaxed) && flat) {
 #if RZ_RASTER_AVX2
     if (gHasAvx2 && !gNoAvx2.load(std::memory_order_relaxed)) fn = avx::FastRowsFor(s, tm, m, white);
     else
