@@ -107,18 +107,19 @@ RZ_INLINE int Factor(BlendFactor f, int s, int sa, int d, int da) {
 RZ_INLINE int Column(const TriSetup& s, int iu) { return s.pow2 ? (iu & s.mu) : WrapIndex(iu, s.tw); }
 RZ_INLINE int RowOffset(const TriSetup& s, int iv) { return (s.pow2 ? (iv & s.mv) : WrapIndex(iv, s.th)) * s.tw; }
 
-// Bilinear sample at texel iu, iv plus the 8-bit fractions a, b; the four weights sum to
-// exactly 256, so a uniform texture samples to itself.
+// Bilinear sample at texel iu, iv plus the 8-bit fractions a, b: across, then down, each step
+// rounded; a uniform texture samples to itself.
+RZ_INLINE uint32_t Lerp8(uint32_t c0, uint32_t c1, uint32_t w) { return (c0 * (256 - w) + c1 * w + 128) >> 8; }
 RZ_INLINE uint32_t Bilinear(const TriSetup& s, int iu, int iv, uint32_t a, uint32_t b) {
   const int x0 = Column(s, iu), x1 = Column(s, Next(iu)), y0 = RowOffset(s, iv), y1 = RowOffset(s, Next(iv));
   const uint32_t* t = s.texels;
   const uint32_t p00 = t[y0 + x0], p10 = t[y0 + x1], p01 = t[y1 + x0], p11 = t[y1 + x1];
-  const uint32_t w11 = (a * b + 128) >> 8, w10 = a - w11, w01 = b - w11, w00 = 256 - a - b + w11;
-  const uint32_t rb = (((p00 & 0xFF00FFu) * w00 + (p10 & 0xFF00FFu) * w10 + (p01 & 0xFF00FFu) * w01 +
-                        (p11 & 0xFF00FFu) * w11 + 0x800080u) >> 8) & 0xFF00FFu;
-  const uint32_t g = (((p00 & 0xFF00u) * w00 + (p10 & 0xFF00u) * w10 + (p01 & 0xFF00u) * w01 + (p11 & 0xFF00u) * w11 +
-                       0x8000u) >> 8) & 0xFF00u;
-  return 0xFF000000u | rb | g;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    auto c = [&](uint32_t p) { return (p >> shift) & 255; };
+    out |= Lerp8(Lerp8(c(p00), c(p10), a), Lerp8(c(p01), c(p11), a), b) << shift;
+  }
+  return out;
 }
 
 // The pixels [*x0, *x1) of row y inside the clip; false when there are none.
