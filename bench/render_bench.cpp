@@ -4,7 +4,9 @@
 // Options: --frames N (medians of N frames), --threads N (pool workers), --filter
 // nearest|linear, --only WIDTH, --strips N, --bmp FILE (the 800x600 frame with 100 strips),
 // --scene FILE (the drawn scene as a plain triangle list, for drawing the same scene with
-// another renderer; 100 strips unless --strips says otherwise), --sse2 (no AVX2 rows).
+// another renderer; 100 strips unless --strips says otherwise), --isa sse2|avx2|wide (the
+// most the fast rows may use: SSE2, AVX2, AVX2 with AVX-512VL's registers; the default is the
+// best the processor has).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -374,7 +376,7 @@ std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
 void Usage() {
   std::fprintf(stderr,
                "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
-               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--sse2]\n");
+               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--isa sse2|avx2|wide]\n");
 }
 
 }  // namespace
@@ -399,7 +401,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
       filterOnly = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--linear")) filterOnly = 1;
-    else if (!std::strcmp(a, "--sse2")) SetRasterAvx2(false);
+    else if (!std::strcmp(a, "--isa") && (v = next()) && (!std::strcmp(v, "sse2") || !std::strcmp(v, "avx2") || !std::strcmp(v, "wide")))
+      LimitRasterIsa(!std::strcmp(v, "sse2") ? RasterIsa::Sse2 : (!std::strcmp(v, "avx2") ? RasterIsa::Avx2 : RasterIsa::Avx2Wide));
     else {
       Usage();
       return 2;
@@ -416,9 +419,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_bench: could not build the stand-in scene in %s\n", dir.c_str());
     return 1;
   }
+  const RasterIsa isa = RasterIsaUsed();
   std::printf("scene: %d room faces, 4 characters, up to 400 effect strips; pool: %d workers + the caller; "
-              "medians of %d frames\n",
-              scene.room->GetFaceCount(), threads, frames);
+              "rows in %s; medians of %d frames\n",
+              scene.room->GetFaceCount(), threads,
+              isa == RasterIsa::Sse2 ? "SSE2" : (isa == RasterIsa::Avx2 ? "AVX2" : "AVX2 with AVX-512VL's registers"),
+              frames);
   std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter",
               "1 core ms", "Mpixel/s", "pool ms", "Mpixel/s", "gain");
   const float field = 0.8f;

@@ -53,7 +53,7 @@ using RowsFn = void (*)(const TriSetup&);
 #define RZ_INLINE inline __attribute__((always_inline))
 
 std::atomic<bool> gReferencePath{false};
-std::atomic<bool> gNoAvx2{false};
+std::atomic<RasterIsa> gIsaLimit{RasterIsa::Avx2Wide};
 
 // Rounded v / 255 for 0 <= v <= 65280 (exact over that range).
 RZ_INLINE int Div255(int v) { return static_cast<int>(((static_cast<uint32_t>(v) + 127u) * 0x8081u) >> 23); }
@@ -293,11 +293,33 @@ namespace avx {
 #undef RZ_LAMBDA
 }  // namespace avx
 
-const bool gHasAvx2 = [] {
+// The same rows again where AVX-512VL gives them 32 registers (the vectors stay 256 bits).
+namespace wide {
+#define RZ_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
+#define RZ_WIDE 1
+#define RZ_FN inline __attribute__((always_inline, target(RZ_TARGET)))
+#define RZ_KERNEL __attribute__((target(RZ_TARGET)))
+#define RZ_LAMBDA __attribute__((always_inline, target(RZ_TARGET)))
+#include "platform/detail/raster_rows.inc"
+#undef RZ_WIDE
+#undef RZ_FN
+#undef RZ_KERNEL
+#undef RZ_LAMBDA
+#undef RZ_TARGET
+}  // namespace wide
+
+// The best set the processor has.
+const RasterIsa gIsaBest = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512dq"))
+    return RasterIsa::Avx2Wide;
+  return __builtin_cpu_supports("avx2") ? RasterIsa::Avx2 : RasterIsa::Sse2;
 }();
 #endif
+#endif
+#if !defined(RZ_RASTER_AVX2)
+const RasterIsa gIsaBest = RasterIsa::Sse2;
 #endif
 
 Mode BlendMode(const RasterState& st) {
@@ -333,7 +355,8 @@ bool Finite(const RasterVertex& v) {
 }  // namespace
 
 void SetRasterReferencePath(bool on) { gReferencePath.store(on, std::memory_order_relaxed); }
-void SetRasterAvx2(bool on) { gNoAvx2.store(!on, std::memory_order_relaxed); }
+void LimitRasterIsa(RasterIsa most) { gIsaLimit.store(most, std::memory_order_relaxed); }
+RasterIsa RasterIsaUsed() { return std::min(gIsaBest, gIsaLimit.load(std::memory_order_relaxed)); }
 
 void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
                       const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
@@ -431,7 +454,9 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
 #if RZ_RASTER_SSE2
   if (!gReferencePath.load(std::memory_order_relaxed) && flat) {
 #if RZ_RASTER_AVX2
-    if (gHasAvx2 && !gNoAvx2.load(std::memory_order_relaxed)) fn = avx::FastRowsFor(s, tm, m, white);
+    const RasterIsa isa = RasterIsaUsed();
+    if (isa == RasterIsa::Avx2Wide) fn = wide::FastRowsFor(s, tm, m, white);
+    else if (isa == RasterIsa::Avx2) fn = avx::FastRowsFor(s, tm, m, white);
     else
 #endif
       fn = sse::FastRowsFor(s, tm, m, white);

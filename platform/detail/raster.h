@@ -76,8 +76,13 @@ void DrawTriangleRows(const RenderTarget& target, const RasterState& state, cons
 
 // Every pixel through the plain per-pixel path, which the faster paths must match exactly.
 void SetRasterReferencePath(bool on);
-// Lets the fast paths use AVX2 where the processor has it (the default); off keeps them to SSE2.
-void SetRasterAvx2(bool on);
+// Instruction sets of the fast paths, from the baseline up: the best the processor has is used,
+// at most the one set here (for tests and benchmarks; the default is the best).
+// Avx2Wide is the AVX2 code with the 32 registers and encodings of AVX-512VL.
+enum class RasterIsa : uint8_t { Sse2, Avx2, Avx2Wide };
+void LimitRasterIsa(RasterIsa most);
+// The set the fast paths use now.
+RasterIsa RasterIsaUsed();
 
 // Signed screen area of a triangle: positive when its vertices run clockwise on screen.
 inline float ScreenArea(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {

@@ -136,7 +136,7 @@ std::string FirstDifference(const Canvas& a, const Canvas& b) {
 class RasterPool : public ::testing::Test {
  protected:
   void TearDown() override {
-    SetRasterAvx2(true);
+    LimitRasterIsa(RasterIsa::Avx2Wide);
     SetRasterReferencePath(false);
     SetRasterThreads(-1);
     StopRasterPool();
@@ -146,9 +146,11 @@ class RasterPool : public ::testing::Test {
 }  // namespace
 
 TEST_F(RasterPool, FastRowsMatchTheReferencePath) {
-  for (const bool avx2 : {true, false}) {
-    SCOPED_TRACE(avx2 ? "AVX2 where the processor has it" : "SSE2");
-    SetRasterAvx2(avx2);
+  // Each instruction set up to the best the processor has.
+  for (const RasterIsa isa : {RasterIsa::Sse2, RasterIsa::Avx2, RasterIsa::Avx2Wide}) {
+    LimitRasterIsa(isa);
+    if (RasterIsaUsed() != isa) continue;
+    SCOPED_TRACE("instruction set " + std::to_string(static_cast<int>(isa)));
     Rng rng{2024};
     Textures tex(rng);
     Canvas fast(rng), ref = fast;

@@ -1,4 +1,5 @@
-// The bilinear fast rows give the reference path's pixels with AVX2 and with SSE2 alone.
+// The bilinear fast rows give the reference path's pixels with each instruction set the
+// processor has.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,10 +40,10 @@ std::string FirstDifference(const Canvas& a, const Canvas& b) {
   return "";
 }
 
-class RasterSimd : public ::testing::TestWithParam<bool> {
+class RasterSimd : public ::testing::TestWithParam<RasterIsa> {
  protected:
   void TearDown() override {
-    SetRasterAvx2(true);
+    LimitRasterIsa(RasterIsa::Avx2Wide);
     SetRasterReferencePath(false);
     SetRasterThreads(-1);
     StopRasterPool();
@@ -63,7 +64,8 @@ TEST_P(RasterSimd, BilinearRowsMatchTheReferencePath) {
     fast.depth[i] = ref.depth[i] = static_cast<uint16_t>(rng.Next() | 0x2000);
   }
   SetRasterThreads(0);
-  SetRasterAvx2(GetParam());
+  LimitRasterIsa(GetParam());
+  if (RasterIsaUsed() != GetParam()) GTEST_SKIP() << "the processor lacks this instruction set";
   for (int i = 0; i < 1500; ++i) {
     RasterState st;
     st.texture = &view;
@@ -90,7 +92,9 @@ TEST_P(RasterSimd, BilinearRowsMatchTheReferencePath) {
   texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Avx2AndSse2, RasterSimd, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Avx2" : "Sse2Only"; });
+INSTANTIATE_TEST_SUITE_P(EachSet, RasterSimd, ::testing::Values(RasterIsa::Sse2, RasterIsa::Avx2, RasterIsa::Avx2Wide),
+                         [](const auto& info) {
+                           return info.param == RasterIsa::Sse2 ? "Sse2" : (info.param == RasterIsa::Avx2 ? "Avx2" : "Avx2Wide");
+                         });
 
 }  // namespace
