@@ -41,12 +41,6 @@ constexpr uint32_t kDirectionBits = kPadUp | kPadDown | kPadLeft | kPadRight;
 constexpr int kReviveItem = 4;
 constexpr int kBagSlots = 8;
 
-// Effect kinds and builders spawned by the states.
-constexpr int kFlashKind = 3;
-constexpr int kSparksKind = 8;
-constexpr int kGatherKind = 20;
-constexpr int kSpiralRingKind = 22;
-
 constexpr float kSpiralRingRate = 0.0111111f;  // one ninetieth
 
 constexpr int kGetUpInvulnerableTicks = 90;
@@ -67,8 +61,8 @@ void FixReactionSpeed(Actor* a) {
 }
 
 void SpawnImpactEffects(int owner, plat::Frame* ref, float x, float flashY, float sparksY, float z) {
-  SpawnEffect(kFlashKind, 1, owner, ref, 1, 0.025f, 5.0f, 5.0f, x, flashY, z, 0.9f, 0.9f, 1.0f, 13, 0.0f, 0);
-  SpawnEffect(kSparksKind, 2, owner, ref, 10, 0.05f, 4.0f, 1.0f, x, sparksY, z, 1.0f, 1.0f, 1.0f, 14, 0.0f, 0);
+  SpawnEffect(kEffectFlash, 1, owner, ref, 1, 0.025f, 5.0f, 5.0f, x, flashY, z, 0.9f, 0.9f, 1.0f, 13, 0.0f, 0);
+  SpawnEffect(kEffectSparks, 2, owner, ref, 10, 0.05f, 4.0f, 1.0f, x, sparksY, z, 1.0f, 1.0f, 1.0f, 14, 0.0f, 0);
 }
 
 void ImpactFlash(Actor* a) { SpawnImpactEffects(a->slot, a->bodyFrame, 0.0f, 0.01f, 0.2f, 0.0f); }
@@ -80,14 +74,14 @@ void Impact(Actor* a) {
 
 // The charge-flash pair shown by an item use and a revive.
 void HealFlash(Actor* a) {
-  SpawnEffect(kGatherKind, 2, a->slot, a->bodyFrame, 15, 0.03f, 2.0f, 6.0f, 0.0f, 1.0f, 0.0f, 0.7f, 1.0f, 0.9f, 18,
+  SpawnEffect(kEffectGather, 2, a->slot, a->bodyFrame, 15, 0.03f, 2.0f, 6.0f, 0.0f, 1.0f, 0.0f, 0.7f, 1.0f, 0.9f, 18,
               0.0f, 0);
-  SpawnEffect(kFlashKind, 5, a->slot, a->bodyFrame, 3, 0.01f, 1.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.7f, 1.0f, 0.9f, 11,
+  SpawnEffect(kEffectFlash, 5, a->slot, a->bodyFrame, 3, 0.01f, 1.0f, 3.0f, 0.0f, 0.0f, 0.0f, 0.7f, 1.0f, 0.9f, 11,
               0.0f, 0);
 }
 
 void GetUp(Actor* a) {
-  SpawnEffect(kSpiralRingKind, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f,
+  SpawnEffect(kEffectSpiralRing, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f,
               a->radius * 0.5f, 0.0f, 0.8f, 0.8f, 1.0f, 18, 0.0f, 0);
   a->invulnerableTicks = kGetUpInvulnerableTicks;
   EndAndClearActorState(a);
@@ -97,7 +91,7 @@ struct SparkSpec {
   float height;
   float r, g, b;
 };
-constexpr auto kReviveSparks = std::to_array<SparkSpec>({
+constexpr auto kFullHealSparks = std::to_array<SparkSpec>({
     {1.5f, 0.5f, 1.0f, 1.0f},
     {1.4f, 1.0f, 0.5f, 1.0f},
     {1.3f, 1.0f, 1.0f, 0.5f},
@@ -105,16 +99,24 @@ constexpr auto kReviveSparks = std::to_array<SparkSpec>({
     {1.1f, 0.5f, 0.5f, 1.0f},
     {1.0f, 1.0f, 0.5f, 0.5f},
 });
-static_assert(kReviveSparks.size() == 6);
+static_assert(kFullHealSparks.size() == 6);
+
+}  // namespace
+
+void SpawnFullHealSparks() {
+  for (const SparkSpec& s : kFullHealSparks) {
+    SpawnEffect(kEffectSparks, 2, 0, gActors[0].bodyFrame, 10, 0.025f, 3.0f, 1.5f, 0.0f, s.height, 0.0f, s.r, s.g, s.b,
+                18, 0.0f, 0);
+  }
+}
+
+namespace {
 
 void Revive(Actor* a, int bagSlot) {
   PlaySound(kSoundHeal);
   a->hp = a->maxHp;
   HealFlash(a);
-  for (const SparkSpec& s : kReviveSparks) {
-    SpawnEffect(kSparksKind, 2, 0, a->bodyFrame, 10, 0.025f, 3.0f, 1.5f, 0.0f, s.height, 0.0f, s.r, s.g, s.b, 18,
-                0.0f, 0);
-  }
+  SpawnFullHealSparks();
   gPlayerStatus.bagItems[bagSlot] = 0;
 }
 

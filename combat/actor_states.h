@@ -38,6 +38,10 @@ extern std::array<std::array<float, 3>, kActorCount> gCrushedPosition;
 extern std::array<std::array<float, 3>, kActorCount> gCrushedDirection;
 extern std::array<std::array<float, 3>, kActorCount> gCrushedUp;
 
+// The six coloured sparks of a full heal (a revive item, the life stone) around the player's
+// body frame.
+void SpawnFullHealSparks();
+
 // Ends the state: Idle at frame 1.
 void EndActorState(Actor* actor);
 // Ends the state and empties the tap queue and the charge request.

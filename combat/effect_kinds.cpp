@@ -44,6 +44,16 @@ void FadeEffectPart(const EffectSlot& s, EffectPart& p, float amount) {
   if (p.material) p.material->SetEmissive(s.r - amount, s.g - amount, s.b - amount);
 }
 
+bool FadeEffectStep(EffectSlot& s, float step) {
+  s.timer += step;
+  if (s.timer > 1) {
+    s.state = kEffectFinished;
+    return false;
+  }
+  for (int i = 0; i < s.partCount; ++i) FadeEffectPart(s, s.parts[i], s.timer);
+  return true;
+}
+
 void ShowEffectColour(const EffectSlot& s) {
   for (int i = 0; i < s.partCount; ++i)
     if (s.parts[i].material) s.parts[i].material->SetEmissive(s.r, s.g, s.b);

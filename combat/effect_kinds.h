@@ -38,6 +38,9 @@ extern const std::array<EffectKindUpdate, kEffectKindCount + 1> gEffectKindUpdat
 float RandomOffset(float length);
 // Writes the effect colour less amount into every channel of the part's material.
 void FadeEffectPart(const EffectSlot& s, EffectPart& p, float amount);
+// One tick of a fade-out: the timer advances by step; past 1 the slot is finished (false),
+// else every part is faded by the timer (true).
+bool FadeEffectStep(EffectSlot& s, float step);
 // Writes the effect colour, unfaded, into every part.
 void ShowEffectColour(const EffectSlot& s);
 // Turns the part frame toward the camera without rolling.

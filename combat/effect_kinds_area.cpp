@@ -26,12 +26,7 @@ void UpdatePillarKind(int slot, bool sound, int hitType) {
     }
   }
   if (s.state != 2) return;
-  s.timer += 0.05f;
-  if (s.timer > 1) {
-    s.state = kEffectFinished;
-    return;
-  }
-  for (int i = 0; i < s.partCount; ++i) FadeEffectPart(s, s.parts[i], s.timer);
+  if (!FadeEffectStep(s, 0.05f)) return;
   // Stretches upward four times faster than it widens.
   const float k = s.param * s.timer + 1;
   s.frame->AddScale(plat::Combine::Replace, k, 4 * k - 3, k);
@@ -225,11 +220,6 @@ void UpdateEffectIceCrystal(int slot) {
     GrowSpike(s, s.state, s.timer);
     if (s.state == 2) s.frame->SetPosition(gSceneRoot, s.x, s.y, s.z);
   } else if (s.state == kCrystalFade) {
-    s.timer += s.rate;
-    if (s.timer > 1) {
-      s.state = kEffectFinished;
-      return;
-    }
-    for (int i = 0; i < s.partCount; ++i) FadeEffectPart(s, s.parts[i], s.timer);
+    if (!FadeEffectStep(s, s.rate)) return;
   }
 }

@@ -110,12 +110,7 @@ void UpdateEffectFlash(int slot) {
   }
   if (s.state != 2) return;
   // The spawn's rate plays no part: a flash lasts 20 ticks.
-  s.timer += 0.05f;
-  if (s.timer > 1) {
-    s.state = kEffectFinished;
-    return;
-  }
-  for (int i = 0; i < s.partCount; ++i) FadeEffectPart(s, s.parts[i], s.timer);
+  if (!FadeEffectStep(s, 0.05f)) return;
   // KEPT: the scale replaces the whole transform, so the first tick's turn is lost; the
   // frame is placed again right after.
   SetUniformScale(s, s.param * s.timer + 1);
@@ -135,12 +130,7 @@ void UpdateEffectSpinFlash(int slot) {
     s.frame->SetRotation(s.frame, 0, 1, 0, kSpinPerMove);
     s.frame->SetPosition(s.refFrame, s.x, s.y, s.z);
   } else if (s.state == 2) {
-    s.timer += 0.01f;
-    if (s.timer > 1) {
-      s.state = kEffectFinished;
-      return;
-    }
-    for (int i = 0; i < s.partCount; ++i) FadeEffectPart(s, s.parts[i], s.timer);
+    if (!FadeEffectStep(s, 0.01f)) return;
     SetUniformScale(s, s.param * s.timer + 1);
     s.frame->SetPosition(s.refFrame, s.x, s.y, s.z);
   }

@@ -130,12 +130,18 @@ struct FirstStrike {
   float add;
   float lunge;
   EnemyBlow blow;
-  bool clearBefore;  // [83, 85) also re-arms
+  bool clearBefore;     // [83, 85) also re-arms
+  bool flash = false;   // a charge flash at [80, 81]
 };
 
 void RunFirstStrike(Actor* a, const FirstStrike& s) {
   PoseAndAdvance(a, s.rate);
   AddIn(a, 83.0f, 87.0f, s.add);
+  if (s.flash) {
+    OneShots once(a);
+    if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
+    once.Close();
+  }
   const float f = a->frameTime;
   if (In(f, 85.0f, 86.5f)) {
     if (s.lunge > 0.0f) Lunge(a, s.lunge);
@@ -586,19 +592,8 @@ bool EnemyMotionArvi22(Actor* a) {
 }
 
 bool EnemyMotionGrimoire0(Actor* a) {
-  PoseAndAdvance(a, 0.1f);
-  AddIn(a, 83.0f, 87.0f, 0.15f);
-  OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
-  once.Close();
-  const float f = a->frameTime;
-  if (In(f, 85.0f, 86.5f)) {
-    Lunge(a, 0.3f);
-    Strike(a, {0, 1.0f, 1.5f, 0.08f, kHitKnockDownHeavy});
-  } else if ((f >= 83.0f && f < 85.0f) || (f > 86.5f && f <= 87.0f)) {
-    Rearm(a);
-  }
-  return EndAt(a, 90.0f);
+  RunFirstStrike(a, {0.1f, 0.15f, 0.3f, {0, 1.0f, 1.5f, 0.08f, kHitKnockDownHeavy}, true, true});
+  return true;
 }
 
 bool EnemyMotionGrimoire1(Actor* a) {
@@ -633,19 +628,8 @@ bool EnemyMotionGrimoire22(Actor* a) {
 }
 
 bool EnemyMotionOrpheus0(Actor* a) {
-  PoseAndAdvance(a, 0.1f);
-  AddIn(a, 83.0f, 87.0f, 0.15f);
-  OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
-  once.Close();
-  const float f = a->frameTime;
-  if (In(f, 85.0f, 86.5f)) {
-    Lunge(a, 0.2f);
-    Strike(a, {0, 1.0f, 1.3f, 0.08f, kHitKnockDownHeavy});
-  } else if ((f >= 83.0f && f < 85.0f) || (f > 86.5f && f <= 87.0f)) {
-    Rearm(a);
-  }
-  return EndAt(a, 90.0f);
+  RunFirstStrike(a, {0.1f, 0.15f, 0.2f, {0, 1.0f, 1.3f, 0.08f, kHitKnockDownHeavy}, true, true});
+  return true;
 }
 
 bool EnemyMotionOrpheus1(Actor* a) {

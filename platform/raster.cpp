@@ -387,18 +387,16 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
   s.clipX0 = t.clipX0;
   s.clipX1 = t.clipX1;
 
-  if (!shade) {
-    if (extent)
-      for (int y = s.y0; y < s.y1; ++y) {
-        int x0, x1;
-        if (!RowSpan(s, y, &x0, &x1)) continue;
-        extent->minX = std::min(extent->minX, float(x0));
-        extent->maxX = std::max(extent->maxX, float(x1));
-        extent->minY = std::min(extent->minY, float(y));
-        extent->maxY = std::max(extent->maxY, float(y + 1));
-      }
-    return;
-  }
+  if (extent)
+    for (int y = s.y0; y < s.y1; ++y) {
+      int x0, x1;
+      if (!RowSpan(s, y, &x0, &x1)) continue;
+      extent->minX = std::min(extent->minX, float(x0));
+      extent->maxX = std::max(extent->maxX, float(x1));
+      extent->minY = std::min(extent->minY, float(y));
+      extent->maxY = std::max(extent->maxY, float(y + 1));
+    }
+  if (!shade) return;
 
   const TextureData* tex = st.texture;
   if (tex && (!tex->texels || tex->width <= 0 || tex->height <= 0)) tex = nullptr;
@@ -467,7 +465,6 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
          : tm == kLinear ? PickColour<kLinear>(m, flat, white)
                          : PickColour<kNearest>(m, flat, white);
   fn(s);
-  if (extent) DrawTriangleRows(t, st, a, b, c, extent, bandY0, bandY1, false);
 }
 
 namespace {

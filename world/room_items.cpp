@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "combat/actor.h"
+#include "combat/actor_states.h"
 #include "combat/effects.h"
 #include "combat/swords.h"
 #include "engine/scene_root.h"
@@ -49,17 +50,6 @@ constexpr float kParkY = 100.0f;
 constexpr SpawnArgs kHealSparkle{.kind = kEffectSparks, .builder = 2, .partCount = 20, .rate = 0.025f,
                                  .size = 3.0f, .param = 1.5f, .y = 1.5f, .r = 0.6f, .g = 1.0f, .b = 1.0f,
                                  .texture = 18};
-struct Sparkle {
-  float y, r, g, b;
-};
-constexpr auto kLifeSparkles = FixedTable<Sparkle, 6>({
-    {1.5f, 0.5f, 1.0f, 1.0f},
-    {1.4f, 1.0f, 0.5f, 1.0f},
-    {1.3f, 1.0f, 1.0f, 0.5f},
-    {1.2f, 0.5f, 1.0f, 0.5f},
-    {1.1f, 0.5f, 0.5f, 1.0f},
-    {1.0f, 1.0f, 0.5f, 0.5f},
-});
 struct IcePoint {
   float x, z, size;
 };
@@ -293,10 +283,7 @@ bool ApplyItemUseRequest() {
   }
   if (request == kItemLifeStone) {
     p.hp = p.maxHp;
-    for (const Sparkle& s : kLifeSparkles) {
-      Spawn({.kind = kEffectSparks, .builder = 2, .partCount = 10, .rate = 0.025f, .size = 3.0f, .param = 1.5f,
-             .y = s.y, .r = s.r, .g = s.g, .b = s.b, .texture = 18});
-    }
+    SpawnFullHealSparks();
     PlaySound(kSoundHeal);
   }
   if (request == kItemIceBible) IceBurst();
