@@ -23,18 +23,15 @@
 #include "world/game_scene.h"
 #include "world/population.h"
 #include "world/rooms.h"
+#include "tests/harness/start_in_room.h"
 
 using harness::Context;
 
 using harness::Saved;
 
-namespace {
+using harness::CellOf;
 
-int CellOf(int room) {
-  for (int c = 0; c < kRoomGridCells; ++c)
-    if (kRoomGrid[c] == room) return c;
-  return -1;
-}
+namespace {
 
 // Whether the last render lit the pixel where the viewport puts a world point.
 bool Lit(const float at[3]) {

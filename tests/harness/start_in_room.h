@@ -17,6 +17,13 @@
 
 namespace harness {
 
+// The grid cell of a room, or -1 when the room is not on the grid.
+inline int CellOf(int room) {
+  for (int c = 0; c < kRoomGridCells; ++c)
+    if (kRoomGrid[c] == room) return c;
+  return -1;
+}
+
 // False when the resources, the character or its skill meshes cannot be made.
 inline bool StartInRoom(int character, int cell, plat::Vec3 position, plat::Vec3 direction) {
   if (!gGameResourcesLoaded) {

@@ -32,6 +32,7 @@
 #include "world/ring_menu.h"
 #include "world/room_items.h"
 #include "world/rooms.h"
+#include "tests/harness/start_in_room.h"
 
 using harness::Context;
 using harness::Do;
@@ -42,15 +43,9 @@ using harness::Until;
 
 using harness::Saved;
 
+using harness::CellOf;
+
 namespace {
-
-int CellOf(int room) {
-  for (int c = 0; c < kRoomGridCells; ++c)
-    if (kRoomGrid[c] == room) return c;
-  return -1;
-}
-
-
 
 void PlacePlayer(float x, float y, float z, plat::Vec3 direction) {
   Actor& p = gActors[0];

@@ -19,6 +19,9 @@
 #include "scenes/save_records.h"
 #include "world/population.h"
 #include "world/rooms.h"
+#include "tests/harness/start_in_room.h"
+
+using harness::CellOf;
 
 namespace {
 
@@ -28,11 +31,6 @@ const char* const kKindNames[kEnemyKindCount] = {
     "Grimoire2", "Orpheus", "Orpheus2", "Igis", "Ruin", "Georubatos"};
 const char* const kCategoryNames[4] = {"none", "sword", "book", "bag"};
 
-int CellOf(int room) {
-  for (int c = 0; c < kRoomGridCells; ++c)
-    if (kRoomGrid[c] == room) return c;
-  return -1;
-}
 
 // "slot kind (x, y, z)", a star for an aura, joined by "; ".
 std::string Enemies(const RoomPopulation& p) {

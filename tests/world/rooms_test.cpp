@@ -23,14 +23,11 @@
 #include "world/population.h"
 #include "world/room_items.h"
 #include "world/rooms.h"
+#include "tests/harness/start_in_room.h"
+
+using harness::CellOf;
 
 namespace {
-
-int CellOf(int room) {
-  for (int c = 0; c < kRoomGridCells; ++c)
-    if (kRoomGrid[c] == room) return c;
-  return -1;
-}
 
 class Navigation : public ::testing::Test {
  protected:
