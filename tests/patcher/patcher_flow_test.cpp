@@ -234,7 +234,7 @@ const std::vector<Row>& Rows() {
              << "a temporary file was left";
        }},
       {"failed rename keeps the old file and no temporary",
-       [](Env& e) {
+       [](Env&) {
          patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; });
        },
        [](const Env& e) {

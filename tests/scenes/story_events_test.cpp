@@ -142,7 +142,9 @@ TEST_F(StoryEvents, EveryEventRunsToItsEndingWithoutItsModel) {
     EXPECT_GT(RunEvent(c.event), 0);
     EXPECT_EQ(gSceneId, c.scene);
     EXPECT_EQ(gGameSubState, c.subState);
-    if (c.event != 15) EXPECT_EQ(gCurrentCell, c.cell);
+    if (c.event != 15) {
+      EXPECT_EQ(gCurrentCell, c.cell);
+    }
     if (c.room) {
       EXPECT_EQ(gRoomRecords[c.room].leaveCount, c.leaveCount);
       EXPECT_EQ(gRoomRecords[c.room].eventState, c.eventState);

@@ -226,7 +226,7 @@ TEST_F(Ring, TheMemoryStoneKeepsTheMenuOpenAndSavesOnce) {
   int saves = 0;
   for (int t = 0; t < 120; ++t) {
     // X pressed once, and again while the request waits for the use animation.
-    Tick(t == 0 || t == 10 ? kPadX : 0);
+    Tick(t == 0 || t == 10 ? uint32_t{kPadX} : 0u);
     RunActorState(&p);
     saves += sounds.Started().count(kSoundCursor);
     ASSERT_EQ(gRingMenuState, kRingInput) << "tick " << t;

@@ -37,9 +37,8 @@ class ToBinary {
   explicit ToBinary(const std::string& text) : s_(text) {}
 
   Bytes Run() {
-    Bytes out;
     const char* header = "xof 0303bin 0032";
-    out.insert(out.end(), header, header + 16);
+    Bytes out(header, header + 16);
     p_ = 16;
     while (true) {
       SkipSpace();
