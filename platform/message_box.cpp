@@ -298,6 +298,12 @@ bool DrawnBox(const std::string& text, const std::string& caption, unsigned flag
     }
   }
   SDL_DestroyWindow(win);
+  // The keyboard goes back to the game's window: without a window manager nothing else gives
+  // it back, and the game would ignore every key.
+  if (owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) {
+    SDL_RaiseWindow(owner);
+    SDL_SetWindowInputFocus(owner);
+  }
   // Keys typed into the box must not reach the game afterwards.
   FlushKeyEvents();
   for (SDL_Event& e : later) SDL_PushEvent(&e);

@@ -95,6 +95,17 @@ TEST(BoxOnDisplay, DISABLED_ThreeBoxesDrivenFromOutside) {
   EXPECT_EQ(plat::MessageBox(kSecondInstanceText, "Project_RZ", plat::kBoxOk), plat::kBoxResultOk);
   ExpectNoKeyReachedTheGame("second instance");
 
+  // Driver: a key sent to whatever window has the keyboard once the boxes are gone.
+  std::printf("back\n");
+  std::fflush(stdout);
+  bool gotKey = false;
+  for (int i = 0; i < 6000 && !gotKey; ++i) {
+    plat::Message m;
+    while (plat::PeekMessage(m)) gotKey |= m.kind == plat::MessageKind::KeyDown && m.vk == 'A';
+    if (!gotKey) usleep(10000);
+  }
+  EXPECT_TRUE(gotKey) << "the game's window did not get the keyboard back";
+
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].title, "警告");
   EXPECT_TRUE(shown[0].topmost);
@@ -129,12 +140,22 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
       "unset WAYLAND_DISPLAY\n"
       "timeout 200 '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
       " > child.txt 2>&1 & pid=$!\n"
+      // Each step waits for the child's own word that its window is up, never for a time.
+      "said() { for i in $(seq 1 1800); do [ \"$(grep -c \"^$1\" child.txt)\" -ge $2 ] && return 0; "
+      "kill -0 $pid 2>/dev/null || return 1; sleep 0.1; done; return 1; }\n"
       // xdotool's own name search misses UTF-8 titles: compare each window's name instead.
-      "box() { for i in $(seq 1 900); do for w in $(xdotool search --name . 2>/dev/null); do "
-      "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = \"$1\" ] && { echo $w; return; }; done; sleep 0.1; done; }\n"
-      "press() { w=$(box \"$1\"); shift; [ -n \"$w\" ] || return; echo \"found: $w\"; "
-      "xdotool windowfocus --sync $w; sleep 0.3; for k in \"$@\"; do xdotool key $k; sleep 0.2; done; }\n";
-  for (const std::string& p : presses) script += "press " + p + "\n";
+      "named() { for w in $(xdotool search --name . 2>/dev/null); do "
+      "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = \"$1\" ] && { echo $w; return; }; done; }\n"
+      // The nth box: found by its title once shown, focused (checked), then sent its keys.
+      "n=0\n"
+      "press() { n=$((n+1)); said 'shown: ' $n || { echo \"box $n never shown\"; return; }; w=$(named \"$1\"); shift; "
+      "[ -n \"$w\" ] || { echo \"box $n has no window\"; return; }; "
+      "for i in $(seq 1 300); do xdotool windowfocus $w 2>/dev/null; "
+      "[ \"$(xdotool getwindowfocus 2>/dev/null)\" = \"$w\" ] && break; sleep 0.1; done; "
+      "echo \"focused: $w\"; for k in \"$@\"; do xdotool key $k; done; }\n"
+      // A key to whatever has the keyboard, once the child says so.
+      "unfocused() { said \"$1\" 1 && xdotool key $2; }\n";
+  for (const std::string& p : presses) script += (p.rfind("unfocused ", 0) == 0 ? "" : "press ") + p + "\n";
   script += "wait $pid; echo \"child-exit=$?\"\n";
   std::ofstream((dir / "drive.sh").string()) << script;
   const std::string cmd = "cd '" + dir.string() +
@@ -152,7 +173,7 @@ bool HaveXvfb() { return Have("xvfb-run") && Have("xauth") && Have("xdotool"); }
 TEST(BoxOnDisplay, OwnWindowsReadableTextKeysAndModality) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
   RunOnDisplay("message_box_display", "DISABLED_ThreeBoxesDrivenFromOutside", "",
-               {"'警告' x Return", "'確認' Escape", "'Project_RZ' Tab space"});
+               {"'警告' x Return", "'確認' Escape", "'Project_RZ' Tab space", "unfocused back a"});
 }
 
 }  // namespace
