@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "combat/actor.h"
+#include "combat/effects.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "engine/scene.h"
@@ -78,11 +80,31 @@ int main(int argc, char** argv) {
     tick();
     RenderGameScene();
   });
+  // Every free effect slot holds a burst of 15 parts; a finished one is spawned again at once.
+  int live = 0;
+  auto fillBursts = [&live] {
+    live = 0;
+    for (const EffectSlot& s : gEffectSlots) live += s.state != kEffectFree && s.kind == kEffectBurst;
+    for (int n = live; n < kEffectSlotCount; ++n) {
+      SpawnEffect({.kind = kEffectBurst, .builder = 2, .refFrame = gActors[0].bodyFrame, .partCount = 15, .rate = 0.005f,
+                   .size = 1.0f, .param = 4.0f, .y = 1.0f, .r = 1.0f, .g = 0.8f, .b = 0.5f, .texture = 18});
+    }
+  };
+  for (int i = 0; i < 250; ++i) {  // past the first tick of every burst
+    fillBursts();
+    tick();
+  }
+  const double burstTickMs = MsPerRun(frames, [&] {
+    fillBursts();
+    tick();
+  });
   std::printf("tick bench, room 8, 800x600, %d frames, %s\n", frames,
               window && plat::DisplayAvailable() ? "window" : "no window");
   std::printf("%-28s %8.3f ms\n", "tick", tickMs);
   std::printf("%-28s %8.3f ms\n", "RenderGameScene", renderMs);
   std::printf("%-28s %8.3f ms (target 4 ms)\n", "tick + RenderGameScene", frameMs);
+  std::printf("%-28s %8.3f ms (%d bursts of 15 parts, %.1f us per 100; target 100 us)\n", "tick, effect slots full",
+              burstTickMs, live, live ? burstTickMs * 1000.0 * 100.0 / live : 0.0);
   ReleaseGraphics();
   plat::ShutdownWindowSystem();
   return 0;

@@ -1,8 +1,39 @@
 #include "platform/rm_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace plat {
+
+namespace {
+// Moves on every change of a frame that has children, on every parent link and on every frame's
+// birth and death: a world matrix stays good while the epoch and its own frame's version hold.
+uint64_t gLinkEpoch = 1;
+}  // namespace
+
+void Frame::Changed() {
+  ++version_;
+  if (!children_.empty()) ++gLinkEpoch;
+}
+
+const Frame::World& Frame::WorldOf(const Frame* f) {
+  struct Entry {
+    const Frame* frame = nullptr;
+    uint64_t epoch = 0, version = 0;
+    World world{};
+  };
+  thread_local std::array<Entry, 8> cache;
+  Entry& e = cache[(reinterpret_cast<uintptr_t>(f) >> 4) % cache.size()];
+  if (e.frame != f || e.epoch != gLinkEpoch || e.version != f->version_) {
+    e.frame = f;
+    e.epoch = gLinkEpoch;
+    e.version = f->version_;
+    e.world.matrix = f->WorldMatrix();
+    e.world.invertible = InverseAffine(e.world.matrix, &e.world.inverse);
+  }
+  return e.world;
+}
 
 UserVisual* UserVisual::Create(UserVisualCallback callback, void* arg) {
   if (!callback) return nullptr;
@@ -11,6 +42,7 @@ UserVisual* UserVisual::Create(UserVisualCallback callback, void* arg) {
 
 Frame* Frame::Create(Frame* parent) {
   Frame* f = new Frame();
+  ++gLinkEpoch;
   if (parent) {
     f->AddRef();
     f->parent_ = parent;
@@ -20,6 +52,7 @@ Frame* Frame::Create(Frame* parent) {
 }
 
 Frame::~Frame() {
+  ++gLinkEpoch;
   std::vector<DestroyHook> hooks;
   hooks.swap(destroyHooks_);
   for (const DestroyHook& h : hooks) h.cb(this, h.arg);
@@ -53,6 +86,7 @@ bool Frame::AddChild(Frame* child) {
   }
   child->parent_ = this;
   children_.push_back(child);
+  ++gLinkEpoch;
   return true;
 }
 
@@ -62,6 +96,7 @@ bool Frame::DeleteChild(Frame* child) {
   children_.erase(it);
   child->parent_ = nullptr;
   child->Release();
+  ++gLinkEpoch;
   return true;
 }
 
@@ -102,32 +137,38 @@ Mat4 Frame::WorldMatrix() const {
   return m;
 }
 
-namespace {
-// World point to the parent space of f (world itself for a root).
-bool ToParentPoint(const Frame* parent, Vec3 world, Vec3* out) {
-  if (!parent) {
+Vec3 Frame::WorldOrigin() const {
+  float v[4] = {local_.m[3][0], local_.m[3][1], local_.m[3][2], local_.m[3][3]};
+  for (const Frame* p = parent_; p; p = p->parent_) {
+    const float(*b)[4] = p->local_.m;
+    float r[4];
+    for (int j = 0; j < 4; ++j) r[j] = v[0] * b[0][j] + v[1] * b[1][j] + v[2] * b[2][j] + v[3] * b[3][j];
+    std::copy(r, r + 4, v);
+  }
+  return {v[0], v[1], v[2]};
+}
+
+// World point to the parent space (world itself for a root).
+bool Frame::ToParentPoint(Vec3 world, Vec3* out) const {
+  if (!parent_) {
     *out = world;
     return true;
   }
-  Mat4 inv;
-  if (!InverseAffine(parent->WorldMatrix(), &inv)) return false;
-  *out = TransformPoint(world, inv);
+  const World& pw = WorldOf(parent_);
+  if (!pw.invertible) return false;
+  *out = TransformPoint(world, pw.inverse);
   return true;
 }
-bool ToParentVector(const Frame* parent, Vec3 world, Vec3* out) {
-  if (!parent) {
+bool Frame::ToParentVector(Vec3 world, Vec3* out) const {
+  if (!parent_) {
     *out = world;
     return true;
   }
-  Mat4 inv;
-  if (!InverseAffine(parent->WorldMatrix(), &inv)) return false;
-  *out = TransformVector(world, inv);
+  const World& pw = WorldOf(parent_);
+  if (!pw.invertible) return false;
+  *out = TransformVector(world, pw.inverse);
   return true;
 }
-Vec3 RefVectorToWorld(const Frame* ref, Vec3 v) {
-  return ref ? TransformVector(v, ref->WorldMatrix()) : v;
-}
-}  // namespace
 
 bool Frame::SetPosition(Frame* ref, float x, float y, float z) {
   Vec3 p;
@@ -136,12 +177,13 @@ bool Frame::SetPosition(Frame* ref, float x, float y, float z) {
   } else if (ref == this) {
     p = TransformPoint({x, y, z}, local_);
   } else {
-    Vec3 w = ref ? TransformPoint({x, y, z}, ref->WorldMatrix()) : Vec3{x, y, z};
-    if (!ToParentPoint(parent_, w, &p)) return false;
+    Vec3 w = ref ? TransformPoint({x, y, z}, WorldOf(ref).matrix) : Vec3{x, y, z};
+    if (!ToParentPoint(w, &p)) return false;
   }
   local_.m[3][0] = p.x;
   local_.m[3][1] = p.y;
   local_.m[3][2] = p.z;
+  Changed();
   return true;
 }
 
@@ -151,17 +193,27 @@ bool Frame::GetPosition(Frame* ref, Vec3* out) const {
     *out = {local_.m[3][0], local_.m[3][1], local_.m[3][2]};
     return true;
   }
-  Mat4 w = WorldMatrix();
-  Vec3 origin = {w.m[3][0], w.m[3][1], w.m[3][2]};
+  const Vec3 origin = WorldOrigin();
   if (!ref) {
     *out = origin;
     return true;
   }
-  Mat4 inv;
-  if (!InverseAffine(ref->WorldMatrix(), &inv)) return false;
-  *out = TransformPoint(origin, inv);
+  const World& rw = WorldOf(ref);
+  if (!rw.invertible) return false;
+  *out = TransformPoint(origin, rw.inverse);
   return true;
 }
+
+namespace {
+// Rows 0-2 of a * b by the same sums as operator*; row 3 is left as a's.
+Mat4 MulTopRows(const Mat4& a, const Mat4& b) {
+  Mat4 r = a;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+}  // namespace
 
 bool Frame::SetOrientation(Frame* ref, float dx, float dy, float dz, float ux, float uy, float uz) {
   // The axes are an orthonormal basis in ref's space (so they carry ref's scale, if any).
@@ -177,21 +229,24 @@ bool Frame::SetOrientation(Frame* ref, float dx, float dy, float dz, float ux, f
   if (ref == this) {
     Mat4 own = local_;
     own.m[3][0] = own.m[3][1] = own.m[3][2] = 0;
-    r = r * own;
+    r = MulTopRows(r, own);
   } else if (ref != parent_) {
     if (ref) {
-      Mat4 rw = ref->WorldMatrix();
+      Mat4 rw = WorldOf(ref).matrix;
       rw.m[3][0] = rw.m[3][1] = rw.m[3][2] = 0;
-      r = r * rw;
+      r = MulTopRows(r, rw);
     }
     if (parent_) {
-      Mat4 inv;
-      if (!InverseAffine(parent_->WorldMatrix(), &inv)) return false;
+      const World& pw = WorldOf(parent_);
+      if (!pw.invertible) return false;
+      Mat4 inv = pw.inverse;
       inv.m[3][0] = inv.m[3][1] = inv.m[3][2] = 0;
-      r = r * inv;
+      r = MulTopRows(r, inv);
     }
   }
+  // Only rows 0-2 of r are kept.
   for (int i = 0; i < 3; ++i) local_.SetRow(i, r.Row(i));
+  Changed();
   return true;
 }
 
@@ -199,10 +254,10 @@ bool Frame::GetOrientation(Frame* ref, Vec3* dir, Vec3* up) const {
   Mat4 w = WorldMatrix();
   Vec3 z = w.Row(2), y = w.Row(1);
   if (ref) {
-    Mat4 inv;
-    if (!InverseAffine(ref->WorldMatrix(), &inv)) return false;
-    z = TransformVector(z, inv);
-    y = TransformVector(y, inv);
+    const World& rw = WorldOf(ref);
+    if (!rw.invertible) return false;
+    z = TransformVector(z, rw.inverse);
+    y = TransformVector(y, rw.inverse);
   }
   Vec3 nz = z, ny = y;
   Normalize(z, &nz);
@@ -229,7 +284,7 @@ bool Frame::RefToParentVector(Frame* ref, Vec3 v, Vec3* out) const {
     *out = TransformVector(v, local_);
     return true;
   }
-  return ToParentVector(parent_, RefVectorToWorld(ref, v), out);
+  return ToParentVector(ref ? TransformVector(v, WorldOf(ref).matrix) : v, out);
 }
 
 bool Frame::SetRotation(Frame* ref, float ax, float ay, float az, float theta) {
@@ -258,11 +313,13 @@ bool Frame::Move(float delta) {
   if (rotating_) {
     Mat4 r = Mat4::Rotation(rotAxis_, rotTheta_ * delta);
     for (int i = 0; i < 3; ++i) local_.SetRow(i, TransformVector(local_.Row(i), r));
+    Changed();
   }
   if (velocity_.x != 0 || velocity_.y != 0 || velocity_.z != 0) {
     local_.m[3][0] += velocity_.x * delta;
     local_.m[3][1] += velocity_.y * delta;
     local_.m[3][2] += velocity_.z * delta;
+    Changed();
   }
   for (Frame* c : children_) c->Move(delta);
   return true;
@@ -280,6 +337,7 @@ void Frame::ApplyCombine(Combine c, const Mat4& m) {
       local_ = local_ * m;
       break;
   }
+  Changed();
 }
 
 bool Frame::AddScale(Combine c, float sx, float sy, float sz) {
@@ -306,15 +364,15 @@ bool Frame::AddTransform(Combine c, const Mat4& m) {
 
 bool Frame::Transform(Vec3 local, Vec3* world) const {
   if (!world) return false;
-  *world = TransformPoint(local, WorldMatrix());
+  *world = TransformPoint(local, WorldOf(this).matrix);
   return true;
 }
 
 bool Frame::InverseTransform(Vec3 world, Vec3* local) const {
   if (!local) return false;
-  Mat4 inv;
-  if (!InverseAffine(WorldMatrix(), &inv)) return false;
-  *local = TransformPoint(world, inv);
+  const World& w = WorldOf(this);
+  if (!w.invertible) return false;
+  *local = TransformPoint(world, w.inverse);
   return true;
 }
 

@@ -111,7 +111,20 @@ class Frame : public Object {
   Frame() = default;
   ~Frame() override;
   bool RefToParentVector(Frame* ref, Vec3 v, Vec3* out) const;
+  bool ToParentPoint(Vec3 world, Vec3* out) const;
+  bool ToParentVector(Vec3 world, Vec3* out) const;
   void ApplyCombine(Combine c, const Mat4& m);
+  // The world matrix's last row alone, by the same sums as WorldMatrix.
+  Vec3 WorldOrigin() const;
+  struct World {
+    Mat4 matrix;
+    Mat4 inverse;
+    bool invertible;
+  };
+  // WorldMatrix and its inverse, kept while neither this frame nor any frame with children
+  // changes (every effect part turning to the camera asks for the same few).
+  static const World& WorldOf(const Frame* f);
+  void Changed();
 
   Frame* parent_ = nullptr;
   std::vector<Frame*> children_;
@@ -127,6 +140,7 @@ class Frame : public Object {
   float rotTheta_ = 0;
   Vec3 velocity_{};  // in parent coordinates per unit of Move
   uint32_t background_ = 0xFF000000u;
+  uint64_t version_ = 0;  // counts changes of local_
 };
 
 }  // namespace plat

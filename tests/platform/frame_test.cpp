@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
@@ -241,4 +244,63 @@ TEST(Frame, OrientationRelativeToItselfComposesWithThePresentOne) {
   f->GetOrientation(s.root, &d, &u);
   ExpectVec(d, 1, 0, 0);
   f->Release();
+}
+
+// Positions read through the kept world matrices follow every kind of change to the frame or
+// to any frame above it, bit for bit as the matrices computed afresh.
+TEST(Frame, KeptWorldMatricesFollowEveryChangeAbove) {
+  Frame* root = Frame::Create(nullptr);
+  Frame* a = Frame::Create(root);
+  Frame* b = Frame::Create(a);
+  Frame* leaf = Frame::Create(b);
+  Frame* other = Frame::Create(root);
+  leaf->SetPosition(b, 0.5f, 1.25f, -2.0f);
+  b->SetPosition(a, 3.0f, 0.0f, 1.0f);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"grandparent moved", [&] { a->SetPosition(root, 1.0f, 2.0f, 3.0f); }},
+      {"root turned", [&] { root->AddRotation(Combine::After, 0, 1, 0, 0.3f); }},
+      {"parent scaled", [&] { b->AddScale(Combine::Before, 2.0f, 2.0f, 2.0f); }},
+      {"parent oriented", [&] { b->SetOrientation(root, 1, 0, 1, 0, 1, 0); }},
+      {"root moved by its rate", [&] {
+         root->SetRotation(nullptr, 1, 0, 0, 0.2f);
+         root->Move(1.0f);
+       }},
+      {"leaf moved under another parent", [&] { other->AddChild(leaf); }},
+      {"new parent moved", [&] { other->SetPosition(nullptr, -4.0f, 0.0f, 0.5f); }},
+      {"leaf back, old parent released and a new frame made", [&] {
+         b->AddChild(leaf);
+         Frame* tmp = Frame::Create(a);
+         tmp->Release();
+       }},
+      {"leaf turned toward another frame", [&] { leaf->LookAt(other, root); }},
+  };
+  for (const Step& s : steps) {
+    Vec3 before;
+    ASSERT_TRUE(leaf->GetPosition(root, &before));  // fills what is kept
+    s.change();
+    const plat::Mat4 w = leaf->WorldMatrix();
+    Vec3 got, back;
+    ASSERT_TRUE(leaf->Transform({0.25f, -1.0f, 2.0f}, &got)) << s.what;
+    const Vec3 want = plat::TransformPoint({0.25f, -1.0f, 2.0f}, w);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << s.what;
+    plat::Mat4 inv;
+    ASSERT_TRUE(plat::InverseAffine(w, &inv));
+    ASSERT_TRUE(leaf->InverseTransform({1.0f, 2.0f, 3.0f}, &back)) << s.what;
+    const Vec3 wantBack = plat::TransformPoint({1.0f, 2.0f, 3.0f}, inv);
+    EXPECT_EQ(std::memcmp(&back, &wantBack, sizeof back), 0) << s.what;
+    Vec3 origin;
+    ASSERT_TRUE(leaf->GetPosition(nullptr, &origin));
+    EXPECT_EQ(origin.x, w.m[3][0]) << s.what;
+    EXPECT_EQ(origin.y, w.m[3][1]) << s.what;
+    EXPECT_EQ(origin.z, w.m[3][2]) << s.what;
+  }
+  leaf->Release();
+  b->Release();
+  a->Release();
+  other->Release();
+  root->Release();
 }
