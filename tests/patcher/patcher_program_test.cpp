@@ -8,6 +8,7 @@
 
 #include "fake_ui.h"
 #include "harness/game_run.h"
+#include "harness/virtual_display.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ bool Have(const char* tool) {
 }
 
 TEST(PatcherProgram, ConfirmationBoxAppearsAndClosesUnderXvfb) {
-  if (!Have("xvfb-run") || !Have("xauth") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
+  if (!harness::HaveVirtualDisplay() || !Have("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
   Layout l = MakeLayout("patcher_program_xvfb");
   // Closing the confirmation with Esc is no consent: the abort box follows, then the end.
   // The font libraries keep their caches to the end of the process: not leaks of ours.
@@ -98,7 +99,7 @@ TEST(PatcherProgram, ConfirmationBoxAppearsAndClosesUnderXvfb) {
       "wait $pid; echo \"exit=$?\"\n";
   std::ofstream((l.run / "drive.sh").string()) << script;
   std::string out;
-  int code = RunProgram(l.run, {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "drive.sh"},
+  int code = RunProgram(l.run, {"timeout", "120", harness::VirtualDisplayScript(), "1024x768x24", "bash", "drive.sh"},
                  "", out);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("confirmation-shown"), std::string::npos) << out;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/game_run.h"
+#include "harness/virtual_display.h"
 #include "platform/events.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
@@ -159,7 +160,7 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   script += "wait $pid; echo \"child-exit=$?\"\n";
   std::ofstream((dir / "drive.sh").string()) << script;
   const std::string cmd = "cd '" + dir.string() +
-                          "' && timeout 300 xvfb-run -a -s '-screen 0 1024x768x24' bash drive.sh > driver.txt 2>&1";
+                          "' && timeout 300 " + harness::OnVirtualDisplay("1024x768x24") + "bash drive.sh > driver.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string driver = harness::ReadFile((dir / "driver.txt").string());
   const std::string out = harness::ReadFile((dir / "child.txt").string());
@@ -168,10 +169,10 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
-bool HaveXvfb() { return Have("xvfb-run") && Have("xauth") && Have("xdotool"); }
+bool HaveXvfb() { return harness::HaveVirtualDisplay() && Have("xdotool"); }
 
 TEST(BoxOnDisplay, OwnWindowsReadableTextKeysAndModality) {
-  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run, xauth or xdotool missing";
+  if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool missing";
   RunOnDisplay("message_box_display", "DISABLED_ThreeBoxesDrivenFromOutside", "",
                {"'警告' x Return", "'確認' Escape", "'Project_RZ' Tab space", "unfocused back a"});
 }

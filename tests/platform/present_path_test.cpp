@@ -11,11 +11,11 @@
 #include "platform/display.h"
 #include "platform/surface.h"
 #include "platform/testing.h"
+#include "harness/virtual_display.h"
 #include "platform/window.h"
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // In the child on the virtual display: presents a pattern through one path and prints the
 // renderer's name and a digest of the picture read back.
@@ -65,7 +65,7 @@ TEST(PresentPath, SoftwareRendererWithoutGpuAndTheSamePictureEitherWay) {
   if (const char* child = std::getenv("RZ_PRESENT_CHILD")) {
     std::exit(PresentOnce(static_cast<plat::PresentPath>(std::atoi(child))));
   }
-  if (!Have("xvfb-run") || !Have("xauth")) GTEST_SKIP() << "xvfb-run or xauth missing";
+  if (!harness::HaveVirtualDisplay()) GTEST_SKIP() << "Xvfb missing";
   if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a GPU device";
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -79,7 +79,7 @@ TEST(PresentPath, SoftwareRendererWithoutGpuAndTheSamePictureEitherWay) {
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
             std::string(self) + "' --gtest_filter=PresentPath.* 2>/dev/null | grep '^renderer=';";
   }
-  const std::string out = RunShell("timeout 120 xvfb-run -a -s '-screen 0 640x480x24' bash -c \"" + runs + "\" 2>&1");
+  const std::string out = RunShell("timeout 120 " + harness::OnVirtualDisplay("640x480x24") + "bash -c \"" + runs + "\" 2>&1");
   ASSERT_NE(Field(out, 0, "renderer"), "") << out;
   EXPECT_EQ(Field(out, 0, "renderer"), "software") << "the automatic choice without a GPU\n" << out;
   EXPECT_EQ(Field(out, 1, "renderer"), "software") << out;
