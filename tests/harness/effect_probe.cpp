@@ -27,7 +27,6 @@ namespace harness {
 
 namespace {
 
-constexpr uint32_t kSeed = 20250105;
 constexpr int kTickLimit = 1500;
 constexpr float kWalkPerTick = 0.05f;
 
@@ -189,7 +188,6 @@ std::string PointName(const plat::Frame* f) {
   return "other";
 }
 
-std::string Vec(const plat::Vec3& v) { return Exact(v.x) + "," + Exact(v.y) + "," + Exact(v.z); }
 std::string Diagonal(const plat::Frame* f) {
   const auto& m = f->GetLocalMatrix().m;
   return Exact(m[0][0]) + "," + Exact(m[1][1]) + "," + Exact(m[2][2]);
@@ -204,7 +202,7 @@ std::string Extent(const EffectPart& p) {
     lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
     hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
   }
-  return std::to_string(p.visual.count) + ":" + Vec(lo) + ":" + Vec(hi);
+  return std::to_string(p.visual.count) + ":" + Exact(lo) + ":" + Exact(hi);
 }
 
 using Fields = std::vector<std::pair<const char*, std::string>>;
@@ -216,7 +214,7 @@ Fields SlotFields(const EffectSlot& s) {
           {"state", std::to_string(s.state)}, {"timer", Exact(s.timer)},
           {"param", Exact(s.param)},          {"damage", Exact(s.damage)},
           {"xyz", Exact(s.x) + "," + Exact(s.y) + "," + Exact(s.z)},
-          {"pos", Vec(at)},                   {"scale", Diagonal(s.frame)}};
+          {"pos", Exact(at)},                   {"scale", Diagonal(s.frame)}};
 }
 
 Fields PartFields(const EffectSlot& s, const EffectPart& p) {
@@ -224,7 +222,7 @@ Fields PartFields(const EffectSlot& s, const EffectPart& p) {
   if (p.frame) {
     plat::Vec3 at{};
     p.frame->GetPosition(s.frame, &at);
-    f.emplace_back("pos", Vec(at));
+    f.emplace_back("pos", Exact(at));
     f.emplace_back("scale", Diagonal(p.frame));
   }
   if (p.material) {
@@ -291,7 +289,7 @@ void SetScene(Scene scene, int tick) {
 
 void TraceCase(const EffectCase& c, bool hits, std::string& out) {
   Reset();
-  plat::SeedRandom(kSeed);
+  plat::SeedRandom(kTraceSeed);
   std::vector<std::string> calls;
   SetAttackHitHook([&calls, hits](const AttackHitCall& h) {
     calls.push_back(PointName(h.attackPoint) + "," + Exact(h.reach) + "," + Exact(h.power) + "," +

@@ -26,7 +26,6 @@ std::string TraceEffectKinds();  // effect_probe.cpp
 
 namespace {
 
-constexpr uint32_t kSeed = 20250105;
 constexpr int kTickLimit = 4000;
 constexpr int kEnemySlot = 1;
 constexpr int kEnemyAttack = 12;
@@ -141,7 +140,6 @@ std::string SpawnText(const SpawnArgs& a, int slot) {
   return s;
 }
 
-std::string Vec(const plat::Vec3& v) { return Exact(v.x) + "," + Exact(v.y) + "," + Exact(v.z); }
 
 // What a tick may change besides the frame, written only when it did.
 struct Snapshot {
@@ -176,7 +174,7 @@ Snapshot Take(int slot) {
   for (int i = 0; i < 3; ++i) {
     plat::Vec3 p{};
     a.attackPoint[i]->GetPosition(a.bodyFrame, &p);
-    add(kPointKeys[i], Vec(p));
+    add(kPointKeys[i], Exact(p));
   }
   return s;
 }
@@ -262,7 +260,7 @@ void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out) {
 
 void TracePlayerCase(Stage& stage, int character, const MotionCase& c, Run run, std::string& out) {
   ResetProgramState();
-  plat::SeedRandom(kSeed);
+  plat::SeedRandom(kTraceSeed);
   gSelectedCharacter = character;
   gPlayerStatus = {};
   gPlayerStatus.rightSword = c.right;
@@ -341,7 +339,7 @@ std::string TraceEnemies() {
     for (int motion = 0; motion < kMotionsPerEnemyKind; ++motion) {
       for (Run run : {Run::kHits, Run::kMisses}) {
         ResetProgramState();
-        plat::SeedRandom(kSeed);
+        plat::SeedRandom(kTraceSeed);
         gSelectedCharacter = 0;
         PlaceFighter(0, kInFront, true);
         PlaceFighter(kEnemySlot, 0, true);

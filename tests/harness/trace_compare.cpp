@@ -161,4 +161,6 @@ std::string Exact(float v) {
   return std::string(buf, r.ptr);
 }
 
+std::string Exact(const plat::Vec3& v) { return Exact(v.x) + "," + Exact(v.y) + "," + Exact(v.z); }
+
 }  // namespace harness

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/math3d.h"
+
 namespace harness {
 
 // Empty when both traces are the same; otherwise where they first differ: the entry, the
@@ -18,5 +20,9 @@ bool WriteTextFile(const std::string& path, const std::string& text);
 void Appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A float in the shortest form that reads back to the same value.
 std::string Exact(float v);
+// x,y,z written so.
+std::string Exact(const plat::Vec3& v);
+// The seed every traced case starts its random numbers from.
+constexpr unsigned kTraceSeed = 20250105;
 
 }  // namespace harness
