@@ -3,11 +3,16 @@
 // again after a deliberate change.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "harness/in_dir.h"
 #include "harness/motion_probe.h"
 #include "harness/trace_compare.h"
+
+namespace harness {
+void PrintTo(const TraceFile& f, std::ostream* os) { *os << f.name; }
+}  // namespace harness
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
 #include "combat/effects.h"
+#include "combat/enemies.h"
 #include "combat/hits.h"
 #include "combat/motions.h"
 #include "combat/motions_char1.h"
 #include "combat/swords.h"
+#include "engine/options.h"
 #include "engine/scene_root.h"
 #include "engine/sound.h"
 #include "harness/trace_compare.h"
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int kTickLimit = 4000;
 constexpr int kEnemySlot = 1;
-constexpr int kEnemyAttack = 12;
 constexpr float kInFront = -2.0f;
 
 // One start of a motion: directly at its frame (request 0), or through the charge starter
@@ -206,7 +207,7 @@ void PlaceFighter(int slot, float z, bool active) {
 
 // Runs the started motion of row slot until it leaves that motion (or the limit) and writes
 // one row per tick.
-void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out) {
+void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out, const std::string& startExtra = {}) {
   Actor& a = gActors[slot];
   std::vector<AttackHitCall> calls;
   std::vector<SpawnArgs> spawns;
@@ -221,7 +222,8 @@ void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out) {
   RecordPlayedSounds(true);
   const int motion = a.motion;
   Snapshot before = Take(slot);
-  Appendf(out, "start: motion=%d f=%s req=%d\n", a.motion, Exact(a.frameTime).c_str(), a.chargeRequest);
+  Appendf(out, "start: motion=%d f=%s req=%d%s\n", a.motion, Exact(a.frameTime).c_str(), a.chargeRequest,
+          startExtra.c_str());
   int tick = 0;
   while (tick < limit && a.state == kStateMotion && a.motion == motion) {
     ++tick;
@@ -344,14 +346,20 @@ std::string TraceEnemies() {
         PlaceFighter(0, kInFront, true);
         PlaceFighter(kEnemySlot, 0, true);
         Actor& e = gActors[kEnemySlot];
-        e.kind = kind;
-        e.attack = kEnemyAttack;
+        // The kind's numbers and attack point spots, as an enemy is built.
+        gOptions.difficulty = 0;
+        SetEnemyParameters(kEnemySlot, kind);
         // As the enemy AI starts an attack.
         e.state = kStateMotion;
         e.motion = motion;
         e.frameTime = 80.0f + 10.0f * static_cast<float>(motion);
-        Appendf(out, "== enemy kind %d motion %d attack=%d: %s\n", kind, motion, kEnemyAttack, RunName(run));
-        RunAndWrite(stage, kEnemySlot, run, kTickLimit, out);
+        Appendf(out, "== enemy kind %d motion %d: %s\n", kind, motion, RunName(run));
+        std::string numbers = " speed=" + Exact(e.speed) + " sight=" + Exact(e.sight) + " hp=" +
+                              std::to_string(e.hp) + " attack=" + std::to_string(e.attack) + " defence=" +
+                              std::to_string(e.defence) + " radius=" + Exact(e.radius) + " reactions=" +
+                              Joined(e.reactionAllowed, 4) + " ai=" + std::to_string(e.aiType) + " elements=" +
+                              Joined(e.elementPercent, 4);
+        RunAndWrite(stage, kEnemySlot, run, kTickLimit, out, numbers);
       }
     }
   }
