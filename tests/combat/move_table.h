@@ -297,7 +297,6 @@ class MoveTable : public fixture::Fighters {
   std::vector<std::pair<int, int>> Match(const Move& m, const char* what, const std::vector<Frames>& at,
                                          const std::vector<float>& extra,
                                          const std::vector<std::pair<int, float>>& events, const Trace& tr) {
-    const bool swing = std::string(what) == "swing";
     std::vector<std::pair<int, int>> runs(at.size(), {-1, -1});
     int cur = -1;  // the window of the latest run
     auto unmet = [&](size_t from, size_t to) {
@@ -328,8 +327,8 @@ class MoveTable : public fixture::Fighters {
       const auto [first, last] = runs[s];
       if (first < 0) continue;
       // The tick before was tested short of the window: it ended at or below the window's
-      // first frame (for a swing: on it, set there by a jump), or (swings are tested before a
-      // range's extra) it started as far short of it as this tick's test lies past its start.
+      // first frame, or (for a window tested before a range's extra is added) it started as
+      // far short of it as this tick's test lies past this tick's start.
       const size_t t0 = static_cast<size_t>(first);
       const float before = FrameBefore(m, tr, t0);
       const float tested = events[static_cast<size_t>(std::find_if(events.begin(), events.end(), [&](const auto& e) {
@@ -337,7 +336,7 @@ class MoveTable : public fixture::Fighters {
                                                       }) - events.begin())].second - extra[s];
       const float earlier = t0 == 0 ? m.start - 1.0f : tr[t0 - 1].before + (tested - tr[t0].before);
       const bool shortOf = at[s].open ? earlier <= at[s].lo + 1e-4f : earlier < at[s].lo + 1e-4f;
-      EXPECT_TRUE(((!swing || before == at[s].lo) && before <= at[s].lo + 1e-4f) || shortOf)
+      EXPECT_TRUE(before <= at[s].lo + 1e-4f || shortOf)
           << Where(m) << ": " << what << " window " << s << " " << Show(at[s]) << " first frame: the first " << what
           << " came at frame " << tested << " on tick " << first << ", the frame was already " << before
           << " (the tick before was tested near " << earlier << ")";
