@@ -3,6 +3,7 @@
 // charge chain and the combo links, run tick by tick and checked row by row.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "combat/attack_input.h"
@@ -159,98 +160,132 @@ std::vector<Frames> DreamTimeSounds() {
 constexpr const char* kIssue29Landing =
     "every window of every pass lands once the hit range is read as running to the repeat at 98";
 
-// Special and magic moves.
+Blow RandomR(float reach, float power, int type) {
+  Blow b = R(reach, power, type);
+  b.randomFactor = true;
+  return b;
+}
+Blow RandomL(float reach, float power, int type) {
+  Blow b = L(reach, power, type);
+  b.randomFactor = true;
+  return b;
+}
+Window Late(Frames at, Blow b, float extra) { return {at, {b}, Tries::kOne, extra}; }
+std::string Sword(const char* hand, int id) { return std::string(hand) + " sword " + std::to_string(id); }
+
+struct Named {
+  int id;
+  const char* name;
+};
+
+// Special and magic moves, a row for each sword or book that brings its own.
+std::vector<Move> BuildSpecialMoves() {
+  const Empties both = Empties::kSlotsAndRequest;
+  std::vector<Move> rows;
+  for (const Named& s : {Named{0, "ブルーインパクト"}, Named{4, "フローズシール"}, Named{9, "インペイトライト"},
+                         Named{10, "ブレイズピルラー"}, Named{15, "アヴァロン"}}) {
+    rows.push_back({.id = 14, .name = s.name, .variant = Sword("left", s.id), .right = 1, .left = s.id,
+                    .start = 187, .end = 190, .request = 6, .sounds = {{188, 188.3f}}, .chain = From(189.2f),
+                    .empties = both});
+  }
+  for (const Named& s : {Named{0, "イデュアルソング"}, Named{3, "ホーリーウィンド"}, Named{4, "アイストラブル"},
+                         Named{7, "Ｐ・Ｐプレス２"}, Named{8, "ブレイクポイント"}, Named{9, "シリンクライト"},
+                         Named{10, "ヘルズフレイム"}}) {
+    const bool strikes = s.id == 0 || s.id == 7 || s.id == 8;
+    rows.push_back({.id = 15, .name = s.name, .variant = Sword("right", s.id), .right = s.id, .left = 1,
+                    .start = 180, .end = 187, .request = 3, .sounds = {{181, 181.3f}},
+                    .windows = strikes ? std::vector<Window>{Late({181, 184.5f}, R(1.0f, kRSlash * 1.5f, 7), 0.25f)}
+                                       : std::vector<Window>{},
+                    .chain = From(185, 0, 0.1f), .empties = both});
+  }
+  for (const Named& s : {Named{1, "スラッシュビート"}, Named{5, "トートヘルメス"}, Named{7, "Ｐ・Ｐプレス１"},
+                         Named{8, "ナチュラルギフト"}}) {
+    std::vector<Window> w = {W({191, 193.5f}, L(1.0f, kLThrust * 1.3f, 1))};
+    if (s.id == 1 || s.id == 5) w.push_back(W({194, 195.5f}, L(1.0f, kLThrust * 1.3f, s.id == 1 ? 3 : 5)));
+    rows.push_back({.id = 16, .name = s.name, .variant = Sword("left", s.id), .right = 0, .left = s.id,
+                    .start = 190, .end = 197, .request = 6, .sounds = {{191, 191.3f}}, .windows = w,
+                    .chain = From(196), .empties = both});
+  }
+  for (const Named& s : {Named{1, "ゴーストフィート"}, Named{13, "ゴーストライズ"}}) {
+    rows.push_back({.id = 17, .name = s.name, .variant = Sword("right", s.id), .right = s.id, .left = 0,
+                    .start = 160, .end = 169, .request = 3, .sounds = {{162, 162.4f}, {162, 162.4f}},
+                    .windows = Times<Window>(2, {W({162, 164.5f}, R(1.0f, kRSlash, 5))}), .chain = From(166),
+                    .empties = both});
+  }
+  rows.push_back({.id = 18, .name = "ダブルショック", .variant = "", .start = 219, .end = 224, .request = 7,
+                  .sounds = {{221, 221.2f}},
+                  .windows = {{{221, 223}, {R(1.5f, kRSlash, 3), L(1.5f, kLThrust, 3)}, Tries::kBoth}},
+                  .chain = From(223.5f), .empties = both});
+  std::vector<Window> tornado;
+  for (Frames f : {Open(207, 208), Open(209, 210), Open(211, 212), Open(213, 214), Open(215, 216), Open(217, 217.5f)})
+    tornado.push_back({f, {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback});
+  rows.push_back({.id = 19, .name = "ラストトルネード", .variant = "", .start = 205, .end = 219, .request = 9,
+                  .sounds = {Open(207, 207.2f), Open(209, 209.2f), Open(211, 211.2f), Open(213, 213.2f),
+                             Open(215, 215.2f), Open(217, 217.2f)},
+                  .windows = tornado, .chain = From(218.5f, 0, -0.03f), .empties = both});
+  rows.push_back({.id = 20, .name = "クロスショック", .variant = "", .start = 200, .end = 205, .request = 8,
+                  .sounds = {{201, 201.2f}},
+                  .windows = {{{201, 202.5f}, {R(1.0f, kRSlash * 1.5f, 4), L(1.0f, kLThrust * 1.5f, 4)}, Tries::kBoth}},
+                  .chain = From(203, 0, 0.05f), .empties = both});
+  rows.push_back({.id = 21, .name = "サウンドスピード", .variant = Sword("left", 2), .right = 0, .left = 2,
+                  .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(4),
+                  .windows = SoundSpeedWindows(4), .chain = From(98, 3), .empties = both,
+                  .pending = kIssue29Landing});
+  rows.push_back({.id = 21, .name = "ラストグリーブ", .variant = Sword("left", 3), .right = 0, .left = 3,
+                  .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(3),
+                  .windows = SoundSpeedWindows(3), .chain = From(98, 2), .empties = both,
+                  .pending = kIssue29Landing});
+  rows.push_back({.id = 21, .name = "フロストバイト", .variant = Sword("left", 12), .right = 0, .left = 12,
+                  .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(1),
+                  .windows = SoundSpeedWindows(1), .chain = Never(), .empties = both});
+  for (const Named& s : {Named{2, "ハートスルー"}, Named{12, "デスパレード"}}) {
+    rows.push_back({.id = 22, .name = s.name, .variant = Sword("right", s.id), .right = s.id, .left = 1,
+                    .start = 137, .end = 137, .request = 3, .sounds = {{131, 131.4f}},
+                    .windows = {W({131, 134.5f}, R(1.0f, kRSlash * 1.5f, 0))}, .chain = From(135, 1),
+                    .empties = both});
+  }
+  for (const Named& s : {Named{5, "ドラゴンテイル"}, Named{11, "白夜"}}) {
+    rows.push_back({.id = 23, .name = s.name, .variant = Sword("right", s.id), .right = s.id, .left = 1,
+                    .start = 230, .end = 235, .request = 3, .sounds = {{232, 232.2f}},
+                    .windows = {W({232, 234}, s.id == 5 ? R(1.0f, kRSlash * 4.0f, 4) : RandomR(1.0f, kRSlash, 7))},
+                    .chain = Above(234, 0.04f), .empties = both});
+  }
+  for (const Named& s : {Named{11, "狂歌乱"}, Named{13, "ヘルブレイズ"}, Named{14, "ソウルイレイズ"}}) {
+    rows.push_back(
+        {.id = 24, .name = s.name, .variant = Sword("left", s.id), .right = 0, .left = s.id, .start = 235,
+         .end = 240, .request = 6, .sounds = {{237, 237.2f}},
+         .windows = {Late({237, 238.8f}, s.id == 11 ? RandomL(1.0f, kLThrust, 7) : L(1.0f, kLThrust, 3), 0.1f)},
+         .chain = Above(239, 0.04f), .empties = both});
+  }
+  const char* const level1[] = {"ファイア", "サンダー", "アイス", "ホーリー", "メテオ"};
+  const char* const level2[] = {"ファイアストレス", "サンダーラム", "アイスプリック", "ホーリーボウス", "メテオライト"};
+  const char* const level3[] = {"カルマ", "ヘブンスジャッジ", "グラシャルポック", "ディバイテッド", "デスアスター"};
+  for (int book = 1; book <= 5; ++book) {
+    for (int level = 1; level <= 2; ++level) {
+      rows.push_back({.id = 25, .name = (level == 1 ? level1 : level2)[book - 1],
+                      .variant = "book " + std::to_string(book) + ", level " + std::to_string(level), .book = book,
+                      .start = 187, .end = 190, .request = 6 + level, .sounds = {{188, 188.3f}},
+                      .chain = From(189.2f), .empties = both});
+    }
+    rows.push_back({.id = 26, .name = level3[book - 1], .variant = "book " + std::to_string(book), .book = book,
+                    .start = 224, .end = 230, .request = 9, .chain = From(229, 0, 0.05f), .empties = both});
+  }
+  rows.push_back({.id = 27, .name = "ソウルブロート", .variant = Sword("right", 14), .right = 14, .left = 1,
+                  .start = 170, .end = 179, .request = 3, .sounds = {{173, 173.3f}, {175, 175.3f}},
+                  .windows = {W({173, 174.5f}, R(1.0f, kRSlash * 1.6f, 0)), W({175, 177.5f}, R(1.0f, kRSlash * 1.6f, 2))},
+                  .chain = From(178.5f), .empties = both});
+  rows.push_back({.id = 28, .name = "ジェフリアタック", .variant = Sword("right", 15), .right = 15, .left = 1,
+                  .start = 100, .end = 169, .request = 3, .sounds = {{101, 101.13f}, {104, 104.13f}, {162, 162.4f}},
+                  .windows = {W({102, 102.5f}, R(1.0f, kRSlash, 0)), W({162, 164.5f}, R(1.0f, kRSlash * 1.6f, 5))},
+                  .chain = From(166), .empties = both});
+  rows.push_back({.id = 36, .name = "ドリームタイム", .variant = Sword("right", 6), .right = 6, .left = 1,
+                  .start = 80, .end = 169, .request = 3, .sounds = DreamTimeSounds(), .windows = DreamTimeWindows(),
+                  .chain = Never(), .empties = both});
+  return rows;
+}
+
 const std::vector<Move>& SpecialMoves() {
-  static const std::vector<Move> rows = {
-      {.id = 14, .name = "ブルーインパクト", .variant = "left sword 0", .right = 1, .left = 0, .start = 187,
-       .end = 190, .request = 6, .sounds = {{188, 188.3f}}, .chain = From(189.2f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 15, .name = "イデュアルソング", .variant = "right sword 0", .right = 0, .left = 1, .start = 180,
-       .end = 187, .request = 3, .sounds = {{181, 181.3f}},
-       .windows = {{{181, 184.5f}, {R(1.0f, kRSlash * 1.5f, 7)}, Tries::kOne, 0.25f}}, .chain = From(185, 0, 0.1f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 15, .name = "ホーリーウィンド", .variant = "right sword 3", .right = 3, .left = 1, .start = 180,
-       .end = 187, .request = 3, .sounds = {{181, 181.3f}}, .chain = From(185, 0, 0.1f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 16, .name = "スラッシュビート", .variant = "left sword 1", .right = 0, .left = 1, .start = 190,
-       .end = 197, .request = 6, .sounds = {{191, 191.3f}},
-       .windows = {W({191, 193.5f}, L(1.0f, kLThrust * 1.3f, 1)), W({194, 195.5f}, L(1.0f, kLThrust * 1.3f, 3))},
-       .chain = From(196), .empties = Empties::kSlotsAndRequest},
-      {.id = 16, .name = "トートヘルメス", .variant = "left sword 5", .right = 0, .left = 5, .start = 190,
-       .end = 197, .request = 6, .sounds = {{191, 191.3f}},
-       .windows = {W({191, 193.5f}, L(1.0f, kLThrust * 1.3f, 1)), W({194, 195.5f}, L(1.0f, kLThrust * 1.3f, 5))},
-       .chain = From(196), .empties = Empties::kSlotsAndRequest},
-      {.id = 16, .name = "ナチュラルギフト", .variant = "left sword 8", .right = 0, .left = 8, .start = 190,
-       .end = 197, .request = 6, .sounds = {{191, 191.3f}},
-       .windows = {W({191, 193.5f}, L(1.0f, kLThrust * 1.3f, 1))}, .chain = From(196),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 17, .name = "ゴーストフィート", .variant = "right sword 1", .right = 1, .left = 0, .start = 160,
-       .end = 169, .request = 3, .sounds = {{162, 162.4f}, {162, 162.4f}},
-       .windows = Times<Window>(2, {W({162, 164.5f}, R(1.0f, kRSlash, 5))}), .chain = From(166),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 18, .name = "ダブルショック", .variant = "", .start = 219, .end = 224, .request = 7,
-       .sounds = {{221, 221.2f}},
-       .windows = {{{221, 223}, {R(1.5f, kRSlash, 3), L(1.5f, kLThrust, 3)}, Tries::kBoth}},
-       .chain = From(223.5f), .empties = Empties::kSlotsAndRequest},
-      {.id = 19, .name = "ラストトルネード", .variant = "", .start = 205, .end = 219, .request = 9,
-       .sounds = {Open(207, 207.2f), Open(209, 209.2f), Open(211, 211.2f), Open(213, 213.2f), Open(215, 215.2f),
-                  Open(217, 217.2f)},
-       .windows = {{Open(207, 208), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback},
-                   {Open(209, 210), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback},
-                   {Open(211, 212), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback},
-                   {Open(213, 214), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback},
-                   {Open(215, 216), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback},
-                   {Open(217, 217.5f), {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback}},
-       .chain = From(218.5f, 0, -0.03f), .empties = Empties::kSlotsAndRequest},
-      {.id = 20, .name = "クロスショック", .variant = "", .start = 200, .end = 205, .request = 8,
-       .sounds = {{201, 201.2f}},
-       .windows = {{{201, 202.5f}, {R(1.0f, kRSlash * 1.5f, 4), L(1.0f, kLThrust * 1.5f, 4)}, Tries::kBoth}},
-       .chain = From(203, 0, 0.05f), .empties = Empties::kSlotsAndRequest},
-      {.id = 21, .name = "サウンドスピード", .variant = "left sword 2", .right = 0, .left = 2, .start = 80,
-       .end = 100, .request = 6, .sounds = SoundSpeedSounds(4), .windows = SoundSpeedWindows(4),
-       .chain = From(98, 3), .empties = Empties::kSlotsAndRequest, .pending = kIssue29Landing},
-      {.id = 21, .name = "ラストグリーブ", .variant = "left sword 3", .right = 0, .left = 3, .start = 80,
-       .end = 100, .request = 6, .sounds = SoundSpeedSounds(3), .windows = SoundSpeedWindows(3),
-       .chain = From(98, 2), .empties = Empties::kSlotsAndRequest, .pending = kIssue29Landing},
-      {.id = 21, .name = "フロストバイト", .variant = "left sword 12", .right = 0, .left = 12, .start = 80,
-       .end = 100, .request = 6, .sounds = SoundSpeedSounds(1), .windows = SoundSpeedWindows(1), .chain = Never(),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 22, .name = "ハートスルー", .variant = "right sword 2", .right = 2, .left = 1, .start = 137,
-       .end = 137, .request = 3, .sounds = {{131, 131.4f}},
-       .windows = {W({131, 134.5f}, R(1.0f, kRSlash * 1.5f, 0))}, .chain = From(135, 1),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 23, .name = "ドラゴンテイル", .variant = "right sword 5", .right = 5, .left = 1, .start = 230,
-       .end = 235, .request = 3, .sounds = {{232, 232.2f}},
-       .windows = {W({232, 234}, R(1.0f, kRSlash * 4.0f, 4))}, .chain = Above(234, 0.04f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 24, .name = "ヘルブレイズ", .variant = "left sword 13", .right = 0, .left = 13, .start = 235,
-       .end = 240, .request = 6, .sounds = {{237, 237.2f}},
-       .windows = {{{237, 238.8f}, {L(1.0f, kLThrust, 3)}, Tries::kOne, 0.1f}}, .chain = Above(239, 0.04f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 24, .name = "ソウルイレイズ", .variant = "left sword 14", .right = 0, .left = 14, .start = 235,
-       .end = 240, .request = 6, .sounds = {{237, 237.2f}},
-       .windows = {{{237, 238.8f}, {L(1.0f, kLThrust, 3)}, Tries::kOne, 0.1f}}, .chain = Above(239, 0.04f),
-       .empties = Empties::kSlotsAndRequest},
-      {.id = 25, .name = "ファイア", .variant = "book 1, level 1", .book = 1, .start = 187, .end = 190,
-       .request = 7, .sounds = {{188, 188.3f}}, .chain = From(189.2f), .empties = Empties::kSlotsAndRequest},
-      {.id = 25, .name = "サンダーラム", .variant = "book 2, level 2", .book = 2, .start = 187, .end = 190,
-       .request = 8, .sounds = {{188, 188.3f}}, .chain = From(189.2f), .empties = Empties::kSlotsAndRequest},
-      {.id = 26, .name = "カルマ", .variant = "book 1", .book = 1, .start = 224, .end = 230, .request = 9,
-       .chain = From(229, 0, 0.05f), .empties = Empties::kSlotsAndRequest},
-      {.id = 26, .name = "ヘブンスジャッジ", .variant = "book 2", .book = 2, .start = 224, .end = 230,
-       .request = 9, .chain = From(229, 0, 0.05f), .empties = Empties::kSlotsAndRequest},
-      {.id = 27, .name = "ソウルブロート", .variant = "right sword 14", .right = 14, .left = 1, .start = 170,
-       .end = 179, .request = 3, .sounds = {{173, 173.3f}, {175, 175.3f}},
-       .windows = {W({173, 174.5f}, R(1.0f, kRSlash * 1.6f, 0)), W({175, 177.5f}, R(1.0f, kRSlash * 1.6f, 2))},
-       .chain = From(178.5f), .empties = Empties::kSlotsAndRequest},
-      {.id = 28, .name = "ジェフリアタック", .variant = "right sword 15", .right = 15, .left = 1, .start = 100,
-       .end = 169, .request = 3, .sounds = {{101, 101.13f}, {104, 104.13f}, {162, 162.4f}},
-       .windows = {W({102, 102.5f}, R(1.0f, kRSlash, 0)), W({162, 164.5f}, R(1.0f, kRSlash * 1.6f, 5))},
-       .chain = From(166), .empties = Empties::kSlotsAndRequest},
-      {.id = 36, .name = "ドリームタイム", .variant = "right sword 6", .right = 6, .left = 1, .start = 80,
-       .end = 169, .request = 3, .sounds = DreamTimeSounds(), .windows = DreamTimeWindows(), .chain = Never(),
-       .empties = Empties::kSlotsAndRequest},
-  };
+  static const std::vector<Move> rows = BuildSpecialMoves();
   return rows;
 }
 

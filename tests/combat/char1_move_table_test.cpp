@@ -3,6 +3,7 @@
 // row by row.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "combat/effects.h"
@@ -77,6 +78,8 @@ const std::vector<Move>& StrikeMoves() {
       {.id = 3, .name = "punch 4", .variant = "", .start = 88, .end = 108, .sounds = {{88, 88.5f}},
        .windows = {W({89.5f, 90.5f}, LH(1.0f, 28, 0.06f, 3), 0.06f)}, .links = {{4, kZ, 91, 4, 91}}},
       {.id = 4, .name = "punch 5", .variant = "", .start = 91, .end = 100, .sounds = {{93, 93.5f}},
+       .windows = {W({93.5f, 95.5f}, LH(1.0f, 34, 0.06f, 5), 0.12f)}},
+      {.id = 4, .name = "punch 5", .variant = "after the dash", .start = 92, .end = 100, .sounds = {{93, 93.5f}},
        .windows = {W({93.5f, 95.5f}, LH(1.0f, 34, 0.06f, 5), 0.12f)}},
       {.id = 5, .name = "kick 1", .variant = "", .start = 110, .end = 132, .sounds = {{111, 111.5f}},
        .windows = {W({111.5f, 112.5f}, LS(1.0f, 29, 0.06f, 0))}, .links = {{1, kX, 113, 6, 113}}},
@@ -158,27 +161,38 @@ std::vector<Frames> RushSounds() {
                        {{167, 167.5f}}});
 }
 
-// Spells, the rush and the counter-attack.
+// Spells, the rush and the counter-attack; the book moves a row for each book.
+std::vector<Move> BuildEffectMoves() {
+  const Empties both = Empties::kSlotsAndRequest;
+  const char* const level1[] = {"ファイアセイバー", "ライトセイバー", "アイスセイバー", "ホーリーセイバー", "ファイアセイバー"};
+  const char* const level2[] = {"カルマ", "ヘブンスジャッジ", "グラシャルポック", "ディバイテッド", "デスアスター"};
+  const char* const level3[] = {"サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー", "サモンファイア"};
+  std::vector<Move> rows;
+  for (int book = 1; book <= 5; ++book) {
+    const std::string variant = "book " + std::to_string(book);
+    rows.push_back({.id = 20, .name = level1[book - 1], .variant = variant, .book = book, .start = 228, .end = 232,
+                    .request = 7, .sounds = {{229, 229.5f}},
+                    .windows = {LeftThenRight({229, 230.7f}, 1.0f, 57, 0.06f, 3)}, .chain = After(231.2f),
+                    .empties = both});
+    rows.push_back({.id = 21, .name = level2[book - 1], .variant = variant, .book = book, .start = 205, .end = 210,
+                    .request = 8, .sounds = {{206, 206.5f}}, .chain = After(208), .empties = both});
+    rows.push_back({.id = 22, .name = level3[book - 1], .variant = variant, .book = book, .start = 233, .end = 237,
+                    .request = 9, .chain = After(237), .empties = both});
+  }
+  rows.push_back({.id = 25, .name = "ワイプアウト", .variant = "book 6", .book = 6, .start = 80, .end = 177,
+                  .request = 9, .sounds = RushSounds(), .windows = RushWindows(), .chain = Never(), .empties = both});
+  rows.push_back({.id = 26, .name = "インフィニット", .variant = "", .start = 60, .end = 63,
+                  .windows = {W({61.8f, 62.2f}, Body(3.0f, 30, 0.06f, 4))}, .chain = Never(),
+                  .empties = Empties::kNothing});
+  rows.push_back({.id = 30, .name = "ゲイルファング", .variant = "book 8", .book = 8, .start = 223, .end = 228,
+                  .request = 7, .sounds = {{224, 224.5f}, {226, 226.5f}}, .chain = After(227), .empties = both});
+  rows.push_back({.id = 32, .name = "ショックウェイブ", .variant = "book 8", .book = 8, .start = 240, .end = 245,
+                  .request = 9, .sounds = {{243, 243.2f}}, .chain = After(244.5f), .empties = both});
+  return rows;
+}
+
 const std::vector<Move>& EffectMoves() {
-  static const std::vector<Move> rows = {
-      {.id = 20, .name = "ファイアセイバー", .variant = "book 1", .book = 1, .start = 228, .end = 232,
-       .request = 7, .sounds = {{229, 229.5f}}, .windows = {LeftThenRight({229, 230.7f}, 1.0f, 57, 0.06f, 3)},
-       .chain = After(231.2f), .empties = Empties::kSlotsAndRequest},
-      {.id = 21, .name = "カルマ", .variant = "book 1", .book = 1, .start = 205, .end = 210, .request = 8,
-       .sounds = {{206, 206.5f}}, .chain = After(208), .empties = Empties::kSlotsAndRequest},
-      {.id = 21, .name = "ヘブンスジャッジ", .variant = "book 2", .book = 2, .start = 205, .end = 210,
-       .request = 8, .sounds = {{206, 206.5f}}, .chain = After(208), .empties = Empties::kSlotsAndRequest},
-      {.id = 22, .name = "サモンファイア", .variant = "book 1", .book = 1, .start = 233, .end = 237, .request = 9,
-       .chain = After(237), .empties = Empties::kSlotsAndRequest},
-      {.id = 25, .name = "ワイプアウト", .variant = "book 6", .book = 6, .start = 80, .end = 177, .request = 9,
-       .sounds = RushSounds(), .windows = RushWindows(), .chain = Never(), .empties = Empties::kSlotsAndRequest},
-      {.id = 26, .name = "インフィニット", .variant = "", .start = 60, .end = 63,
-       .windows = {W({61.8f, 62.2f}, Body(3.0f, 30, 0.06f, 4))}, .chain = Never(), .empties = Empties::kNothing},
-      {.id = 30, .name = "ゲイルファング", .variant = "book 8", .book = 8, .start = 223, .end = 228, .request = 7,
-       .sounds = {{224, 224.5f}, {226, 226.5f}}, .chain = After(227), .empties = Empties::kSlotsAndRequest},
-      {.id = 32, .name = "ショックウェイブ", .variant = "book 8", .book = 8, .start = 240, .end = 245,
-       .request = 9, .sounds = {{243, 243.2f}}, .chain = After(244.5f), .empties = Empties::kSlotsAndRequest},
-  };
+  static const std::vector<Move> rows = BuildEffectMoves();
   return rows;
 }
 

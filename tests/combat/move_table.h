@@ -48,6 +48,9 @@ struct Blow {
   Point point;
   float reach, power, speed;
   int element, type;
+  // The power is a random factor times power: (random mod 100) x 0.1, lowered by 3 when it
+  // lies above 4 and below 8.
+  bool randomFactor = false;
 };
 
 // How a window's blows are tried: one; both on the same tick; the second only when the first
@@ -90,7 +93,7 @@ enum class Empties { kSlots, kSlotsAndRequest, kNothing };
 struct Move {
   int id;
   const char* name;
-  const char* variant;
+  std::string variant;
   int right = 0, left = 1, book = 0;  // the swords in the hands and the book
   float start = 0.0f, end = 0.0f;
   int32_t request = 0;  // the move's own charge request, kept in the row while it runs
@@ -183,7 +186,7 @@ class MoveTable : public fixture::Fighters {
   static std::string Where(const Move& m) {
     std::ostringstream s;
     s << "motion " << m.id << " \"" << m.name << "\"";
-    if (m.variant && *m.variant) s << " (" << m.variant << ")";
+    if (!m.variant.empty()) s << " (" << m.variant << ")";
     return s.str();
   }
   static std::string Show(const Frames& f) {
@@ -370,7 +373,15 @@ class MoveTable : public fixture::Fighters {
         << at << "point: expected the " << PointName(b.point) << ", got the " << PointName(PointOf(c.call.attackPoint));
     EXPECT_EQ(c.call.attacker, 0) << at << "attacker slot";
     EXPECT_TRUE(SameFloat(c.call.reach, b.reach)) << at << "reach: expected " << b.reach << ", got " << c.call.reach;
-    EXPECT_TRUE(SameFloat(c.call.power, b.power)) << at << "power: expected " << b.power << ", got " << c.call.power;
+    if (b.randomFactor) {
+      const float f = c.call.power / b.power;
+      const bool tenth = std::fabs(f * 10.0f - std::round(f * 10.0f)) < 1e-3f;
+      EXPECT_TRUE(tenth && f > -1e-4f && (f < 5.0f - 1e-4f || (f > 8.0f - 1e-4f && f < 9.9f + 1e-4f)))
+          << at << "power: expected " << b.power << " times a factor of 0-4.9 or 8-9.9 in tenths, got "
+          << c.call.power;
+    } else {
+      EXPECT_TRUE(SameFloat(c.call.power, b.power)) << at << "power: expected " << b.power << ", got " << c.call.power;
+    }
     EXPECT_TRUE(SameFloat(c.call.reactionSpeed, b.speed))
         << at << "reaction speed: expected " << b.speed << ", got " << c.call.reactionSpeed;
     EXPECT_EQ(c.call.element, b.element) << at << "element";
