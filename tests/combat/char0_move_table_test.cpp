@@ -157,8 +157,8 @@ std::vector<Frames> DreamTimeSounds() {
   return s;
 }
 
-constexpr const char* kIssue29Landing =
-    "every window of every pass lands once the hit range is read as running to the repeat at 98";
+constexpr const char* kRepeatsLandPending =
+    "every window of every pass lands once the flag re-arms on the ticks up to the repeat at 98";
 
 Blow RandomR(float reach, float power, int type) {
   Blow b = R(reach, power, type);
@@ -230,11 +230,11 @@ std::vector<Move> BuildSpecialMoves() {
   rows.push_back({.id = 21, .name = "サウンドスピード", .variant = Sword("left", 2), .right = 0, .left = 2,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(4),
                   .windows = SoundSpeedWindows(4), .chain = From(98, 3), .empties = both,
-                  .pending = kIssue29Landing});
+                  .pending = kRepeatsLandPending});
   rows.push_back({.id = 21, .name = "ラストグリーブ", .variant = Sword("left", 3), .right = 0, .left = 3,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(3),
                   .windows = SoundSpeedWindows(3), .chain = From(98, 2), .empties = both,
-                  .pending = kIssue29Landing});
+                  .pending = kRepeatsLandPending});
   rows.push_back({.id = 21, .name = "フロストバイト", .variant = Sword("left", 12), .right = 0, .left = 12,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(1),
                   .windows = SoundSpeedWindows(1), .chain = Never(), .empties = both});

@@ -249,7 +249,7 @@ class MoveTable : public fixture::Fighters {
     return tr[k - 1].after + step;
   }
 
-  void CheckMove(const Move& m, bool landing = true) {
+  void CheckMove(const Move& m) {
     SCOPED_TRACE(Where(m));
     const Trace miss = Run(m, false, m.request);
     ASSERT_FALSE(miss.empty());
@@ -257,7 +257,7 @@ class MoveTable : public fixture::Fighters {
     CheckEnd(m, miss);
     CheckSounds(m, miss);
     std::vector<std::pair<int, int>> runs = CheckWindows(m, miss);
-    if (landing && !m.pending) CheckLanding(m, miss, runs);
+    if (!m.pending) CheckLanding(m, miss, runs);
     if (m.chain) CheckChain(m, miss);
     for (const Link& l : m.links) CheckLink(m, l);
   }
