@@ -1,6 +1,7 @@
 // A record of the sound effect and music calls the game makes, whether or not anything
 // sounds. Off unless a test switches it on.
 #pragma once
+#include <functional>
 #include <vector>
 
 enum class AudioCallKind : int { Sound, Music, MusicNow, StopMusic };
@@ -15,5 +16,7 @@ struct AudioCall {
 // Switching on clears the record.
 void RecordAudioCalls(bool on);
 const std::vector<AudioCall>& RecordedAudioCalls();
+// For tests: told of every call as it is made, recording or not; an empty hook removes it.
+void SetAudioCallHook(std::function<void(const AudioCall&)> hook);
 // Called by PlaySound and the music calls on entry.
 void NoteAudioCall(AudioCallKind kind, int id, int arg);
