@@ -269,8 +269,9 @@ void StartChargeMoveChar0(Actor* player) {
     const SwordSpec& s = gSwordTable[sword];
     move = right ? MoveStart{s.rightSpecialMotion, s.rightSpecialFrame}
                  : MoveStart{s.leftSpecialMotion, s.leftSpecialFrame};
-  } else if (request >= 7 && (book < 0 || book >= kBookCount)) {
-    // MENDED: a book outside 0-8 has no two-button move; the request is dropped.
+  } else if (request >= 7 && book < 0) {
+    // A negative book is neither book 0 nor a book above it: the request is dropped. A book
+    // above 8 starts the cast of the books above 0, which spawns nothing for it.
     player->chargeRequest = 0;
     return;
   }
@@ -297,8 +298,8 @@ void StartChargeMoveChar1(Actor* player) {
   if (book == 8) column = 4;
   const MoveStart move = kChargeMovesChar1[request - 1][column];
   StartMotion(player, move);
-  // MENDED: the rush keeps its phase in program-wide counters, so an interrupted rush
-  // resumed its old phase; every start, a chain included, begins at phase 0 of cycle 0.
+  // The rush keeps its phase in program-wide counters; every start, a chain included,
+  // begins at phase 0 of cycle 0, so an interrupted rush does not resume its old phase.
   if (move.motion == 25) {
     gRushPhase = 0;
     gRushCycle = 0;

@@ -105,7 +105,7 @@ bool CreateEnemy(int slot, int kind, float x, float y, float z) {
   ReleaseEnemy(slot);
   Actor& a = gActors[slot];
   if (BuildEnemy(a, slot, kind, x, y, z)) return true;
-  // MENDED: a failed build takes back what it made, though the row never became active.
+  // A failed build takes back what it made, though the row never became active.
   ReleaseEnemyObjects(a);
   return false;
 }

@@ -116,6 +116,10 @@ int WindowOf(const std::array<Range, N>& windows, float f) {
 
 // Whether the frame lies in a gap between two neighbouring windows.
 // KEPT: only the gaps re-arm, so a hit in the last window keeps the next run's first closed.
+// The same holds across attacks wherever a clear range lies only before or between windows:
+// a landed blow leaves hitLanded set past the end, and the enemy's next, different attack
+// lands nothing if its clear range lies only after its window (Ghoul 1 before Ghoul 0 or
+// Zombie 2, Death 2 before Death 1).
 template <std::size_t N>
 bool BetweenWindows(const std::array<Range, N>& windows, float f) {
   for (std::size_t i = 0; i + 1 < N; ++i) {

@@ -106,6 +106,10 @@ int32_t Damage(const Actor& t, float power, int element) {
 
 // The element of the player's last trail while character 1 fights; element otherwise.
 // KEPT: it also covers enemy blows on the player, and a finished trail (state 100) counts.
+// Such a blow takes the trail's element: it shows that element's burst, and as the player's
+// percents are all 100 its damage changes only by rounding, the percent path scaling by a
+// factor just under a hundredth, so a blow whose power less defence is whole does one point
+// less (an element-0 trail turns an elemental blow the other way, one point more).
 int TrailElement(int element) {
   if (gSelectedCharacter != 1) return element;
   for (const EffectSlot& s : gEffectSlots) {

@@ -14,7 +14,8 @@ std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<Moti
     Char0Motion36,
 });
 // Character 1's table is in motions_char1.cpp.
-// Three per kind: motion 0, 1, 2.
+// Three per kind: motion 0, 1, 2. 48 distinct handlers stand behind the 60 entries, the
+// strong variants sharing some of their base kind's.
 std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable = FixedTable<MotionHandler, kEnemyMotionCount>({
     EnemyMotionZombie0,     EnemyMotionZombie1,       EnemyMotionZombie2,        // Zombie
     EnemyMotionGhoul0,      EnemyMotionGhoul1,        EnemyMotionZombie2,        // Ghoul

@@ -784,7 +784,9 @@ bool Char0Motion21(Actor* a) {
     Lunge(a, 0.05f);
     const bool heavy = pass > 1 && f >= 96.0f;
     HitWindow(a, Left(a, 1.0f, L().thrustPower * (heavy ? 0.5f : 0.25f), heavy ? 3 : 1, 0.15f));
-  } else if (!lunging && InFrames(f, 81.0f, 97.0f)) {
+  } else if (!lunging && InFrames(f, 81.0f, 98.0f)) {
+    // The hit range runs to the repeat at 98, so a thrust landed late in [96, 97] is
+    // re-armed before the jump back to 92 and every pass lands all its windows.
     RearmHit(a);
   }
   if (f >= 85.0f && f < 90.0f) f = 90.0f;

@@ -972,6 +972,9 @@ bool Char1Motion27(Actor* a) {
   return true;
 }
 
+// KEPT: the second pass steps over the clear range (191, 191.5] at 0.4 a tick plus the
+// window's 0.22, so a last kick that lands leaves the flag set and the next run of this
+// move loses its first kick.
 bool Char1Motion28(Actor* a) {
   Pose(a);
   a->frameTime += 0.4f;

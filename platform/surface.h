@@ -28,7 +28,9 @@ struct BltFx {
   uint32_t fillColor;
 };
 
+// Every blit is finished before Blt returns, so kBltAsync and kBltWait mean the same.
 enum BltFlags : uint32_t {
+  kBltAsync = 0x00000200,
   kBltColorFill = 0x00000400,
   kBltKeySrc = 0x00008000,
   kBltWait = 0x01000000,

@@ -88,6 +88,8 @@ bool SaveComboFile() {
   const int n = SelectedCombo();
   uint8_t bytes[kRecordBytes];
   ToBytes(gComboRecords[n], bytes);
+  // MENDED: written through a temporary file and a rename rather than over the old file, so a
+  // failed write keeps the old combo whole.
   if (plat::ReplaceFile(kComboFiles[n], bytes, sizeof bytes) != plat::FileResult::Ok) {
     Box("書き込み失敗");
     return false;

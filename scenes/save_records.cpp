@@ -141,6 +141,9 @@ void SavePlayerFiles() {
   for (size_t c = 0; c < kSaveFiles.size(); ++c) {
     unsigned char bytes[kRecordBytes];
     ToBytes(gSavedPlayerStatus[c], bytes);
+    // MENDED: written through a temporary file and a rename rather than over the old file, so
+    // a failed write keeps the old save whole; the file is then the record's 160 bytes, where
+    // an overwrite in place left any longer file's tail behind it.
     if (plat::ReplaceFile(kSaveFiles[c], bytes, sizeof bytes) != plat::FileResult::Ok) {
       plat::MessageBox("書き込み失敗", "", plat::kBoxTopmost);
       break;
@@ -152,6 +155,9 @@ void SavePlayerFiles() {
 
 void LoadPlayerFiles() {
   const int32_t previousTotal = gPlayerStatus.totalPoints;
+  // MENDED: each record is decoded, checked and cleaned as it is read, and a failed read
+  // still selects the character's record; reading both raw and stopping at a failure left
+  // a raw record in memory and the live record of whoever played last.
   for (size_t c = 0; c < kSaveFiles.size(); ++c) {
     unsigned char bytes[kRecordBytes];
     size_t got = 0;
@@ -161,7 +167,6 @@ void LoadPlayerFiles() {
       SelectPlayerRecord();
       return;
     }
-    // Each record is decoded as it is read, so a failure on the next file leaves none raw.
     PlayerStatus& s = gSavedPlayerStatus[c];
     FromBytes(bytes, got, s);
     DecodeGuards(static_cast<int>(c));

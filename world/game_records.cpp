@@ -221,7 +221,9 @@ bool CreatePlayerCharacter() {
   if (!p.iconFrame) return false;
   plat::MeshBuilder* icon = plat::MeshBuilder::Create();
   p.iconMesh = icon;
-  if (!icon || !icon->Load("obj/chr/Icon_hero") || !p.iconFrame->AddVisual(icon)) return false;
+  if (!icon || !icon->Load("obj/chr/Icon_hero")) return false;
+  icon->SetPerspective(true);
+  if (!p.iconFrame->AddVisual(icon)) return false;
 
   for (int32_t& r : p.reactionAllowed) r = 1;
   p.slot = 0;
@@ -265,9 +267,7 @@ bool CreateItemRingFrames() {
   for (int i = 0; i < kStarCount; ++i) {
     gStarFrames[i] = CreateParkedFrame(gWorldFrame);
     if (!gStarFrames[i]) return false;
-    gStarMeshes[i] = plat::MeshBuilder::Create();
-    if (!gStarMeshes[i] || !gStarMeshes[i]->Load(kStarFiles[i]) || !gStarFrames[i]->AddVisual(gStarMeshes[i]))
-      return false;
+    if (!LoadMeshRow(gStarMeshes[i], kStarFiles[i]) || !gStarFrames[i]->AddVisual(gStarMeshes[i])) return false;
   }
   return true;
 }

@@ -245,7 +245,7 @@ bool RenderGameScene() {
   DrawHudQuads();
   if (gTitleMenuChoice == 1 && gGameSubState != kSubStateRingMenu) DrawPracticeTexts();
 
-  if (gPrimarySurface && gBackBuffer) gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltWait, nullptr);
+  if (gPrimarySurface && gBackBuffer) gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, plat::kBltAsync, nullptr);
   DetachRenderFrames();
   return true;
 }

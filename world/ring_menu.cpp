@@ -177,9 +177,9 @@ void ChooseEntry(bool rightHand) {
       gPlayerStatus.book = id;
       return;
     default:
-      // MENDED: a request still waiting for the use animation is not overwritten; a herb
-      // chosen meanwhile would spend itself and lose the save the player asked for.
-      if (gPlayerStatus.itemUseRequest != 0) return;
+      // MENDED: a pending request for an item that has already left the bag (ids 2-8) is
+      // kept; replacing it would lose that item unused. Any other pending request gives way.
+      if (gPlayerStatus.itemUseRequest >= 2 && gPlayerStatus.itemUseRequest <= 8) return;
       gPlayerStatus.itemUseRequest = id;
       if (kBagItems[id - 1].kept) return;
       gRingHolderFrames[gRingCursor]->DeleteVisual(gItemMeshes[id - 1]);

@@ -64,17 +64,23 @@ constexpr int kThunderStrikes = 20;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kRoomItemSlots; }
 
+// Whether the index names a row of its category's table.
+bool ValidItem(int category, int index) {
+  switch (category) {
+    case kItemSword: return index >= 0 && index < kSwordMeshCount;
+    case kItemBook: return index >= 0 && index < kSkillMeshCount;
+    case kItemBag: return index >= 0 && index < kItemMeshCount;
+    default: return false;
+  }
+}
+
 // The mesh an item of this category and index shows; null for none.
 plat::MeshBuilder* ItemMesh(int category, int index) {
+  if (!ValidItem(category, index)) return nullptr;
   switch (category) {
-    case kItemSword:
-      return index >= 0 && index < kSwordMeshCount ? gSwordMeshes[index] : nullptr;
-    case kItemBook:
-      return index >= 0 && index < kSkillMeshCount ? gSkillMeshes[index] : nullptr;
-    case kItemBag:
-      return index >= 0 && index < kItemMeshCount ? gItemMeshes[index] : nullptr;
-    default:
-      return nullptr;
+    case kItemSword: return gSwordMeshes[index];
+    case kItemBook: return gSkillMeshes[index];
+    default: return gItemMeshes[index];
   }
 }
 
@@ -217,11 +223,14 @@ void ThunderStrikes() {
 }  // namespace
 
 void PlaceRoomItem(int slot, int category, int index, float x, float y, float z) {
-  plat::MeshBuilder* mesh = ItemMesh(category, index);
-  if (!ValidSlot(slot) || !mesh || !gRoomItemFrames[slot]) return;
+  // MENDED: an index outside its category's table places nothing; stored, its pickup would
+  // write past the owned flags.
+  if (!ValidSlot(slot) || !ValidItem(category, index)) return;
   gRoomItemCategory[slot] = category;
   gRoomItemIndex[slot] = index;
+  plat::MeshBuilder* mesh = ItemMesh(category, index);
   plat::Frame* f = gRoomItemFrames[slot];
+  if (!mesh || !f) return;
   f->AddVisual(mesh);
   if (category == kItemSword) {
     f->SetPosition(gSceneRoot, x, y + SwordLift(index), z);

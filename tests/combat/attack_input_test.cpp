@@ -311,6 +311,8 @@ TEST_F(AttackInputTest, ChargeMoveTables) {
       {1, 7, 7, 27, 150}, {1, 7, 8, 30, 223}, {1, 8, 0, 18, 195}, {1, 8, 2, 21, 205}, {1, 8, 6, 24, 180},
       {1, 8, 7, 28, 180}, {1, 8, 8, 31, 228}, {1, 9, 0, 19, 216}, {1, 9, 4, 22, 233}, {1, 9, 6, 25, 80},
       {1, 9, 7, 29, 228}, {1, 9, 8, 32, 240},
+      // A book above 8 is a book above 0 for character 0.
+      {0, 7, 9, 25, 187}, {0, 8, 12, 25, 187}, {0, 9, 9, 26, 224},
   };
   for (const ChargeCase& c : cases) {
     SCOPED_TRACE("character " + std::to_string(c.character) + " request " + std::to_string(c.request) +
@@ -347,7 +349,7 @@ TEST_F(AttackInputTest, OutOfRangeSwordOrBookFromARecordStartsNothing) {
     int character;
     int32_t request, rightSword, leftSword, book;
   };
-  const Case cases[] = {{0, 3, 16, 1, 0}, {0, 6, 0, -1, 0}, {0, 7, 0, 1, 9}, {1, 9, 0, 1, 9}, {1, 7, 0, 1, -3}};
+  const Case cases[] = {{0, 3, 16, 1, 0}, {0, 6, 0, -1, 0}, {0, 7, 0, 1, -1}, {1, 9, 0, 1, 9}, {1, 7, 0, 1, -3}};
   for (const Case& c : cases) {
     SCOPED_TRACE("request " + std::to_string(c.request));
     SetUp();

@@ -198,8 +198,9 @@ TEST_F(Char0Motions, SwingsAreHeardInEveryWindow) {
 }
 
 // A window left with its hit landed stays spent until a tick of the hit range outside every
-// window: motion 36's sixth step and the first thrust of each repeat of motion 21 follow a
-// window that reaches to their start, so they land nothing.
+// window: motion 36's sixth step follows a window that reaches to its start, so it lands
+// nothing. Motion 21's hit range runs to its repeat at 98, so every window of every pass
+// lands: the lunge and three thrusts a pass, four passes with sword 2, three with sword 3.
 TEST_F(Char0Motions, EveryArmedWindowLandsOnceWhenEveryTestHits) {
   AlwaysHit();
   struct Case {
@@ -212,7 +213,7 @@ TEST_F(Char0Motions, EveryArmedWindowLandsOnceWhenEveryTestHits) {
   } cases[] = {
       {"Z attack 2", 1, 91, 0, 1, 3, 0},       {"mad gale", 11, 80, 0, 1, 4, 0},
       {"last tornado", 19, 205, 0, 1, 6, 0},   {"dream time", 36, 80, 6, 6, 12, 0},
-      {"sound speed", 21, 80, 0, 2, 10, 3},    {"last greave", 21, 80, 0, 3, 8, 2},
+      {"sound speed", 21, 80, 0, 2, 13, 3},    {"last greave", 21, 80, 0, 3, 10, 2},
       {"frost bite", 21, 80, 0, 12, 4, 0},     {"X attack 1", 3, 100, 0, 1, 1, 0},
   };
   for (const Case& c : cases) {
@@ -388,6 +389,29 @@ TEST_F(Char0Motions, SpellCastsCountTheirStrikesAndMeteors) {
         EXPECT_GT(s.damage, 0.0f);
       }
     }
+  }
+}
+
+// A book above 8 starts the cast of the books above 0; it has no spell, so the cast shows
+// its charge flash only, holds for its count and ends.
+TEST_F(Char0Motions, ACastOfABookAboveEightSpawnsOnlyItsChargeFlash) {
+  struct Case {
+    int motion;
+    float start;
+    int request;
+  } cases[] = {{25, 187, 7}, {25, 187, 8}, {26, 224, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "request " << c.request);
+    gPlayerStatus.book = 9;
+    gActors[0].stepFlag = 0;
+    gActors[0].chargeRequest = c.request;
+    const auto trace = Run(c.motion, c.start);
+    int others = 0;
+    for (const TickRecord& t : trace)
+      for (const SpawnArgs& s : t.spawns) others += s.kind != kEffectGather && s.kind != kEffectFlash;
+    EXPECT_EQ(Spawned(trace, kEffectGather), 1);
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(gActors[0].state, kStateIdle);
   }
 }
 

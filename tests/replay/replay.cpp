@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -163,6 +164,16 @@ int ValueIndex(const std::string& name) {
   return -1;
 }
 
+// The field number 0-39 of a save record's field named as in gPlayerStatus (book,
+// bookOwned[3]); -1 for none.
+int SaveFieldIndex(const std::string& name) {
+  const int i = ValueIndex("gPlayerStatus." + name);
+  if (i < 0) return -1;
+  const auto* base = reinterpret_cast<const char*>(&gPlayerStatus);
+  const auto offset = static_cast<const char*>(GameRecords()[i].addr) - base;
+  return static_cast<int>(offset / static_cast<std::ptrdiff_t>(sizeof(int32_t)));
+}
+
 // ---- recording, in the game process ----
 
 struct RecordState {
@@ -227,13 +238,18 @@ void OnRecordPoll() {
       ++r.pc;
       continue;
     }
-    // UntilScene, Until
+    // UntilScene, Until, Await
     const int64_t now = c.kind == Command::UntilScene ? gSceneId : [&]() -> int64_t {
       const int i = ValueIndex(c.field);
       Snapshot(r.cur);
       return FormatValue(GameRecords()[i].kind, r.cur[i]) == std::to_string(c.n) ? c.n : c.n + 1;
     }();
     if (now == c.n) {
+      r.waited = 0;
+      ++r.pc;
+      continue;
+    }
+    if (c.kind == Command::Await && r.waited >= c.limit) {
       r.waited = 0;
       ++r.pc;
       continue;
@@ -473,6 +489,14 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
       script.header.options[i] = value;
     } else if (op == "points") {
       if (!(words >> script.startPoints) || script.startPoints < 0) return bad("points needs a total");
+    } else if (op == "save") {
+      std::string name;
+      int32_t value;
+      if (!(words >> name >> value)) return bad("save needs a field and a value");
+      if (script.startPoints < 0) return bad("save comes after points");
+      const int field = SaveFieldIndex(name);
+      if (field < 0) return bad("no save field '" + name + "'");
+      script.saveFields.emplace_back(field, value);
     } else if (op == "press" || op == "release" || op == "hold") {
       if (!(words >> key) || !KeyOfName(key, c.key)) return bad("no key '" + key + "'");
       if (op == "hold") {
@@ -494,9 +518,10 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
       c.kind = Command::Wait;
       if (!(words >> c.n) || c.n < 0) return bad("wait needs a number of steps");
       script.commands.push_back(c);
-    } else if (op == "until-scene" || op == "until") {
-      c.kind = op == "until" ? Command::Until : Command::UntilScene;
-      if (op == "until" && (!(words >> c.field) || ValueIndex(c.field) < 0)) return bad("no game record '" + c.field + "'");
+    } else if (op == "until-scene" || op == "until" || op == "await") {
+      c.kind = op == "until" ? Command::Until : op == "await" ? Command::Await : Command::UntilScene;
+      if (op != "until-scene" && (!(words >> c.field) || ValueIndex(c.field) < 0))
+        return bad("no game record '" + c.field + "'");
       if (!(words >> c.n)) return bad(op + " needs a value");
       if (!(words >> c.limit)) c.limit = 20000;
       script.commands.push_back(c);
@@ -525,6 +550,7 @@ RecordResult RecordScript(const Script& script) {
       s.formatMarker = 5;
       s.swordOwned[0] = 1;
       s.totalPoints = script.startPoints;
+      for (const auto& [field, value] : script.saveFields) StatusField(s, field) = value;
       harness::WriteFile(dir + "/dat/itm05_" + std::to_string(c) + ".dat",
                          std::string(reinterpret_cast<const char*>(&s), sizeof s));
     }

@@ -52,10 +52,10 @@ std::string Encode(const Recording& rec);
 bool Decode(const std::string& bytes, Recording& rec, std::string& error);
 
 struct Command {
-  enum Kind { Press, Release, Hold, Wait, UntilScene, Until } kind;
+  enum Kind { Press, Release, Hold, Wait, UntilScene, Until, Await } kind;
   int key = 0;       // virtual-key code
-  int64_t n = 0;     // Hold and Wait: steps; UntilScene, Until: the value
-  int64_t limit = 0; // UntilScene, Until: most steps to wait
+  int64_t n = 0;     // Hold and Wait: steps; UntilScene, Until, Await: the value
+  int64_t limit = 0; // UntilScene, Until: most steps to wait (then the play fails); Await: then go on
   std::string field; // Until: a value name
   int line = 0;
 };
@@ -63,6 +63,7 @@ struct Command {
 struct Script {
   Header header;
   int32_t startPoints = -1;  // >= 0: both save files start with this total
+  std::vector<std::pair<int, int32_t>> saveFields;  // then these fields of both: index 0-39, value
   std::vector<Command> commands;
 };
 bool ParseScript(const std::string& text, Script& script, std::string& error);

@@ -154,8 +154,16 @@ TEST(ReplayScript, StepsAndMistakesAreRead) {
   ASSERT_EQ(s.commands.size(), 6u) << "hold is a press, a wait and a release";
   EXPECT_EQ(s.commands[1].kind, replay::Command::Wait);
   EXPECT_EQ(s.commands[4].limit, 50);
+  // The save files' fields after points, and a wait that goes on after its limit.
+  ASSERT_TRUE(replay::ParseScript("points 100\nsave book 3\nsave bookOwned[2] 1\nawait gSceneId 1 20\n", s, error))
+      << error;
+  EXPECT_EQ(s.startPoints, 100);
+  EXPECT_EQ(s.saveFields, (std::vector<std::pair<int, int32_t>>{{36, 3}, {19, 1}}));
+  ASSERT_EQ(s.commands.size(), 1u);
+  EXPECT_EQ(s.commands[0].kind, replay::Command::Await);
+  EXPECT_EQ(s.commands[0].limit, 20);
   for (const char* bad : {"hold Q 2", "hold ESC 2", "wait", "until gNoSuch 1", "option speed 1", "jump 3",
-                          "wait 2 3", "clock 0"}) {
+                          "wait 2 3", "clock 0", "save book 3", "await gNoSuch 1 5"}) {
     error.clear();
     EXPECT_FALSE(replay::ParseScript(bad, s, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << bad << ": " << error;
@@ -222,6 +230,48 @@ namespace {
 
 // The scripted play as it shows: the second room reached and cleared of its three enemies, no
 // box, a clean end. The sanitizer build runs this too.
+// The values of the named records at every step of a recording, read from its changes alone.
+std::vector<std::vector<int64_t>> Steps(const replay::Recording& rec, const std::vector<std::string>& names) {
+  std::vector<int> index;
+  for (const std::string& n : names) {
+    index.push_back(IndexOf(rec, n));
+    EXPECT_GE(index.back(), 0) << n;
+  }
+  std::vector<int64_t> now(names.size(), 0);
+  std::vector<std::vector<int64_t>> steps;
+  for (const replay::Entry& e : rec.entries) {
+    for (const replay::Change& c : e.changes)
+      for (size_t i = 0; i < index.size(); ++i)
+        if (static_cast<int>(c.index) == index[i]) now[i] = static_cast<int32_t>(c.value);
+    steps.push_back(now);
+  }
+  return steps;
+}
+
+// The move recordings still reach what they were written for: character 0 every combo,
+// charge and book move and the sword specials chosen on the ring, and in practice every
+// enemy kind at least one attack.
+TEST(ReplayCoverage, TheMoveRecordingsReachTheirMotionsAndEveryKindAttacks) {
+  const std::string dir = std::string(RZ_SOURCE_DIR) + "/tests/replay/";
+  std::set<int64_t> motions;
+  std::set<std::pair<int64_t, int64_t>> casts;  // book, charge request
+  for (const auto& v : Steps(Load(dir + "char0_moves.rec"),
+                             {"gActors[0].state", "gActors[0].motion", "gPlayerStatus.book", "gActors[0].chargeRequest"}))
+    if (v[0] == kStateMotion) {
+      motions.insert(v[1]);
+      if (v[1] == 25 || v[1] == 26) casts.insert({v[2], v[3]});
+    }
+  const std::set<int64_t> wanted = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 36};
+  EXPECT_EQ(motions, wanted);
+  for (int64_t book = 1; book <= 5; ++book)
+    for (int64_t request = 7; request <= 9; ++request) EXPECT_TRUE(casts.count({book, request})) << book << " " << request;
+  std::set<int64_t> attacked;
+  for (const auto& v : Steps(Load(dir + "char1_enemies.rec"), {"gActors[1].state", "gActors[1].kind"}))
+    if (v[0] == kStateMotion) attacked.insert(v[1]);
+  EXPECT_EQ(attacked.size(), 20u);
+}
+
 TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndClearsIt) {
   const replay::CheckResult r = replay::CheckRecording(Load(kScriptedPlay));
   EXPECT_TRUE(r.same) << r.report;

@@ -7,17 +7,20 @@
 
 #include "combat/actor.h"
 #include "engine/entry.h"
+#include "engine/map_frames.h"
 #include "engine/music.h"
 #include "engine/sound.h"
 #include "engine/scene_root.h"
 #include "harness/game_run.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
+#include "platform/rm_mesh.h"
 #include "platform/rm_object.h"
 #include "platform/surface.h"
 #include "scenes/save_records.h"
 #include "world/game_records.h"
 #include "world/game_scene.h"
+#include "world/ring_menu.h"
 #include "platform/testing.h"
 
 using harness::Context;
@@ -32,6 +35,22 @@ int PlayerBodies() {
   for (plat::Frame* f : gWorldFrame->GetChildren())
     if (f == gActors[0].bodyFrame) ++n;
   return n;
+}
+
+// The mesh builders of the new-game load that draw without perspective correction, by name.
+std::string FlatMeshes() {
+  std::string flat;
+  auto check = [&flat](const plat::Mesh* m, const std::string& name) {
+    if (!m) flat += name + " missing; ";
+    else if (!m->GetPerspective()) flat += name + "; ";
+  };
+  for (size_t i = 0; i < gSwordMeshes.size(); ++i) check(gSwordMeshes[i], "sword " + std::to_string(i));
+  for (size_t i = 0; i < gSkillMeshes.size(); ++i) check(gSkillMeshes[i], "book " + std::to_string(i));
+  for (size_t i = 0; i < gItemMeshes.size(); ++i) check(gItemMeshes[i], "item " + std::to_string(i));
+  for (size_t i = 0; i < gStarMeshes.size(); ++i) check(gStarMeshes[i], "star " + std::to_string(i));
+  check(gActors[0].iconMesh, "icon");
+  if (gCompassMesh) check(gCompassMesh, "compass");  // made only with the light maps on
+  return flat;
 }
 
 // The stand-in data as made, and as copied from media that upper-cased every name.
@@ -55,6 +74,7 @@ TEST_P(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
                          ResetNewGame();
                          c.Save("fresh", std::to_string(gPlayerStatus.leftSword) + std::to_string(gPlayerStatus.swordOwned[1]));
                          c.Save("char0", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
+                         c.Save("flat0", FlatMeshes());
                          SavePlayerFiles();
                          c.Save("radius", std::to_string(gActors[0].radius) + " " + std::to_string(gActors[1].radius));
                          c.Save("sword-attack-point", Flag(gActors[0].attackPoint[1] &&
@@ -74,6 +94,7 @@ TEST_P(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
                          gSelectedCharacter = 1;
                          SelectPlayerRecord();
                          c.Save("char1", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
+                         c.Save("flat1", FlatMeshes());
                          c.Save("bodies", std::to_string(PlayerBodies()));
                          c.Save("active", std::to_string(gActors[0].active));
                          c.Save("fist-attack-point", Flag(gActors[0].attackPoint[0] &&
@@ -99,6 +120,8 @@ TEST_P(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
   EXPECT_EQ(r.saved["radius"], "0.400000 0.800000");
   EXPECT_EQ(r.saved["sword-attack-point"], "1");
   EXPECT_EQ(r.saved["char1"], "1");
+  EXPECT_EQ(r.saved["flat0"], "") << "mesh builders without perspective correction";
+  EXPECT_EQ(r.saved["flat1"], "") << "mesh builders without perspective correction";
   EXPECT_EQ(r.saved["bodies"], "1");
   EXPECT_EQ(r.saved["active"], "1");
   EXPECT_EQ(r.saved["fist-attack-point"], "1");

@@ -264,17 +264,34 @@ TEST_F(Ring, AHerbLeavesTheBagAndItsOwnHolderAndTheMenuCloses) {
   EXPECT_EQ(gGameSubState, kSubStatePlay);
 }
 
-TEST_F(Ring, AChoiceWhileARequestIsPendingDoesNothing) {
-  SetBag({kItemMemoryStone, kItemGreenHerb, 0, 0, 0, 0, 0, 0});
-  OpenRing(kRingItems);
-  Tick(kPadX);
-  ASSERT_EQ(gPlayerStatus.itemUseRequest, kItemMemoryStone);
-  Turn(kPadLeft);
-  Tick(kPadX);
-  EXPECT_EQ(gPlayerStatus.itemUseRequest, kItemMemoryStone);
-  EXPECT_EQ(gPlayerStatus.bagItems[1], kItemGreenHerb);
-  EXPECT_TRUE(Shows(gRingHolderFrames[1], gItemMeshes[1]));
-  EXPECT_EQ(gRingMenuState, kRingInput);
+// A herb chosen while a request waits: a request for an item still in the bag (the memory
+// stone, a key) gives way to it, and the herb leaves the bag and closes the menu; a request
+// for an item that has already left the bag (a herb, a bible) is kept and the herb stays.
+TEST_F(Ring, AChoiceWhileARequestIsPendingReplacesItUnlessThatItemHasLeftTheBag) {
+  struct Case {
+    int32_t pending;
+    bool replaced;
+  } cases[] = {
+      {kItemMemoryStone, true}, {kItemClubKey, true},     {kItemDiamondKey, true},
+      {kItemGreenHerb, false},  {kItemRedHerb, false},    {kItemThunderBible, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pending);
+    SetBag({kItemMemoryStone, kItemGreenHerb, 0, 0, 0, 0, 0, 0});
+    OpenRing(kRingItems);
+    gPlayerStatus.itemUseRequest = c.pending;
+    Turn(kPadLeft);
+    ASSERT_EQ(GetMenuSelection(), kItemGreenHerb);
+    Tick(kPadX);
+    EXPECT_EQ(gPlayerStatus.itemUseRequest, c.replaced ? kItemGreenHerb : c.pending);
+    EXPECT_EQ(gPlayerStatus.bagItems[1], c.replaced ? 0 : kItemGreenHerb);
+    EXPECT_EQ(Shows(gRingHolderFrames[1], gItemMeshes[1]), !c.replaced);
+    EXPECT_EQ(gRingMenuState, c.replaced ? kRingClose : kRingInput);
+    // Closed (or closing) before the next case opens the ring again.
+    gRingMenuState = kRingClose;
+    TicksInState();
+    gPlayerStatus.itemUseRequest = 0;
+  }
 }
 
 TEST_F(Ring, AnEmptyRingOpensAndClosesAndIgnoresTurnsAndChoices) {

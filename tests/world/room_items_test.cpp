@@ -208,6 +208,26 @@ TEST_F(Items, PlacingOutOfRangeShowsNothing) {
   EXPECT_EQ(gRoomItemCategory[1], kItemNone);
 }
 
+// The slot keeps the item's category and index even when its mesh is missing; only the
+// model is not shown.
+TEST_F(Items, AnItemWithoutItsMeshIsStillRecordedInItsSlot) {
+  struct Case {
+    int slot, category, index;
+  } cases[] = {{0, kItemSword, 5}, {1, kItemBook, 2}, {0, kItemBag, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "category " << c.category);
+    ClearRoomItems();
+    plat::MeshBuilder*& mesh = c.category == kItemSword  ? gSwordMeshes[c.index]
+                               : c.category == kItemBook ? gSkillMeshes[c.index]
+                                                         : gItemMeshes[c.index];
+    ReleaseAndClear(mesh);
+    PlaceRoomItem(c.slot, c.category, c.index, 1.0f, 0.0f, 2.0f);
+    EXPECT_EQ(gRoomItemCategory[c.slot], c.category);
+    EXPECT_EQ(gRoomItemIndex[c.slot], c.index);
+    EXPECT_TRUE(gRoomItemFrames[c.slot]->GetVisuals().empty());
+  }
+}
+
 // A spawn as the item use asked for it.
 struct Seen {
   int kind;
