@@ -157,9 +157,6 @@ std::vector<Frames> DreamTimeSounds() {
   return s;
 }
 
-constexpr const char* kRepeatsLandPending =
-    "every window of every pass lands once the flag re-arms on the ticks up to the repeat at 98";
-
 Blow RandomR(float reach, float power, int type) {
   Blow b = R(reach, power, type);
   b.randomFactor = true;
@@ -229,12 +226,10 @@ std::vector<Move> BuildSpecialMoves() {
                   .chain = From(203, 0, 0.05f), .empties = both});
   rows.push_back({.id = 21, .name = "サウンドスピード", .variant = Sword("left", 2), .right = 0, .left = 2,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(4),
-                  .windows = SoundSpeedWindows(4), .chain = From(98, 3), .empties = both,
-                  .pending = kRepeatsLandPending});
+                  .windows = SoundSpeedWindows(4), .chain = From(98, 3), .empties = both});
   rows.push_back({.id = 21, .name = "ラストグリーブ", .variant = Sword("left", 3), .right = 0, .left = 3,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(3),
-                  .windows = SoundSpeedWindows(3), .chain = From(98, 2), .empties = both,
-                  .pending = kRepeatsLandPending});
+                  .windows = SoundSpeedWindows(3), .chain = From(98, 2), .empties = both});
   rows.push_back({.id = 21, .name = "フロストバイト", .variant = Sword("left", 12), .right = 0, .left = 12,
                   .start = 80, .end = 100, .request = 6, .sounds = SoundSpeedSounds(1),
                   .windows = SoundSpeedWindows(1), .chain = Never(), .empties = both});
@@ -297,18 +292,8 @@ TEST_F(Char0MoveTable, SpecialAndMagicMovesRunAsTheirRowsSay) {
   for (const Move& m : SpecialMoves()) CheckMove(m);
 }
 
-// Waits for the hit flag of the repeated thrusts to re-arm between passes.
-TEST_F(Char0MoveTable, DISABLED_RepeatedThrustsLandEveryWindowOfEveryPass) {
-  for (const Move& m : SpecialMoves()) {
-    if (!m.pending) continue;
-    Move now = m;
-    now.pending = nullptr;
-    CheckMove(now);
-  }
-}
-
-// Waits for the two-button requests with a book id that has no spell row to start the cast.
-TEST_F(Char0MoveTable, DISABLED_TwoButtonRequestWithABookAboveEightStartsTheCast) {
+// A two-button request with a book id that has no spell row still starts the cast.
+TEST_F(Char0MoveTable, TwoButtonRequestWithABookAboveEightStartsTheCast) {
   struct Case {
     int32_t request;
     int motion;

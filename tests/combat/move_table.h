@@ -104,7 +104,6 @@ struct Move {
   Empties empties = Empties::kSlots;
   int endMotion = -1;  // a move that hands over to another motion instead of ending
   float endFrame = 1.0f;
-  const char* pending = nullptr;  // why the landing check waits
 };
 
 // Repeats a run of windows or sounds n times.
@@ -257,7 +256,7 @@ class MoveTable : public fixture::Fighters {
     CheckEnd(m, miss);
     CheckSounds(m, miss);
     std::vector<std::pair<int, int>> runs = CheckWindows(m, miss);
-    if (!m.pending) CheckLanding(m, miss, runs);
+    CheckLanding(m, miss, runs);
     if (m.chain) CheckChain(m, miss);
     for (const Link& l : m.links) CheckLink(m, l);
   }
