@@ -102,15 +102,7 @@ FileResult WriteReplacing(const std::string& name, const void* data, size_t size
   if (old >= 0) close(old);
   if (ok) ok = fsync(fd) == 0 && fault != WriteFault::FailedSync;
   if (close(fd) != 0) ok = false;
-  if (ok && fault != WriteFault::FailedRename && rename(tmp.c_str(), path.c_str()) == 0) {
-    // The new name is made lasting too; a folder that cannot be synced changes nothing.
-    int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      (void)fsync(dir);
-      close(dir);
-    }
-    return FileResult::Ok;
-  }
+  if (ok && fault != WriteFault::FailedRename && rename(tmp.c_str(), path.c_str()) == 0) return FileResult::Ok;
   unlink(tmp.c_str());
   return FileResult::IoFailed;
 }
