@@ -24,9 +24,9 @@ namespace {
 enum Variant { kMissing, kEmpty, kShort, kRandom, kFolder, kPipe, kDevice, kVariantCount };
 constexpr const char* kVariantNames[kVariantCount] = {"missing", "empty", "short", "random", "folder", "pipe", "device"};
 
-// Far above the few seconds a run takes (also in the sanitizer build); a run that waits on a
-// file never reaches it.
-constexpr uint32_t kBoundMs = 60000;
+// Far above the under half a second a run takes (a few seconds in the sanitizer build); a run
+// that waits on a file never reaches it.
+constexpr uint32_t kBoundMs = 20000;
 
 using Boxes = std::vector<std::string>;
 
