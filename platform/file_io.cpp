@@ -85,7 +85,10 @@ FileResult WriteReplacing(const std::string& name, const void* data, size_t size
   }
 
   const std::string tmp = path + ".tmp-" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | kOpenFlags, mode);
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, mode);
+  struct stat left {};
+  if (fd < 0 && errno == EEXIST && lstat(tmp.c_str(), &left) == 0 && S_ISREG(left.st_mode) && unlink(tmp.c_str()) == 0)
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, mode);  // an own one left by an earlier run
   if (fd < 0) {
     if (old >= 0) close(old);
     return FileResult::IoFailed;

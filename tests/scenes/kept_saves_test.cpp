@@ -125,6 +125,25 @@ TEST_F(KeptSaves, AFailedWriteLeavesTheOldSaveAndComboFilesWhole) {
   }
 }
 
+TEST_F(KeptSaves, SomethingElseUnderTheTemporarysNameIsLeftAlone) {
+  InDir d("kept-tmp-name");
+  WriteFile("dat/itm05_0.dat", kBooksRecord);
+  const std::string tmp = "dat/itm05_0.dat.tmp-" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(tmp.c_str(), 0644), 0);
+  LoadPlayerFiles();
+  SavePlayerFiles();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"書き込み失敗"});
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(tmp)));
+  EXPECT_EQ(ReadFile("dat/itm05_0.dat"), kBooksRecord);
+  // An own temporary of that name left by an earlier run is written over.
+  fs::remove(tmp);
+  WriteFile(tmp, "stale");
+  plat::ClearRecordedBoxes();
+  SavePlayerFiles();
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_FALSE(fs::exists(tmp));
+}
+
 TEST_F(KeptSaves, WritesKeepWhatLiesBeyondTheRecord) {
   InDir d("kept-tail");
   const std::string tail0(40, 'T'), tailCombo(10, 'C');
