@@ -47,6 +47,8 @@ const std::array<SwordNames, kSwordCount> kSwordNames = FixedTable<SwordNames, k
     {"エクスカリバー", "ジェフリアタック", "アヴァロン"},
 });
 
+constexpr const char* kSwordFile = "dat/swd.dat";
+
 bool InitSwordTable() {
   gSwordTable = kSwordRows;
   unsigned char bytes[kSwordCount * sizeof(SwordSpec)];
@@ -64,6 +66,7 @@ bool InitSwordTable() {
     for (int w = 0; w < 8; ++w)
       for (int b = 0; b < 4; ++b) bytes[i * 32 + w * 4 + b] = static_cast<unsigned char>(words[w] >> (8 * b));
   }
-  // Opened without truncating: an old longer file keeps its bytes past the table.
-  return plat::WriteAtStart("dat/swd.dat", bytes, sizeof bytes) == plat::FileResult::Ok;
+  // An old longer file keeps its bytes past the table; anything but a regular file is refused.
+  plat::RemoveStaleTemporaries(kSwordFile);
+  return plat::WriteAtStart(kSwordFile, bytes, sizeof bytes) == plat::FileResult::Ok;
 }

@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "scenes/combo.h"
 #include "scenes/practice.h"
 #include "scenes/save_records.h"
 #include "scenes/scene_frames.h"
@@ -86,6 +87,9 @@ int WinMain() {
     plat::MessageBox("多重起動はできません。（^^;）", "Project_RZ", plat::kBoxOk);
     return 0;
   }
+  // The only instance: no save of another one is under way.
+  RemoveStaleSaveTemporaries();
+  RemoveStaleComboTemporaries();
   if (!RegisterGameWindowClass()) return FailStartup("ウインドウクラスの登録に失敗しました。", false);
   if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480)) return FailStartup("ウインドウの作成に失敗しました。", false);
   plat::TimeBeginPeriod(1);

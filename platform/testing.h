@@ -1,6 +1,6 @@
 // Test controls of the platform: a driven clock, scripted keys and joystick, forced graphics
-// failures, recorded boxes, offline audio and live-object counts. Only tests, benchmarks and
-// the platform itself include this; game code never does.
+// failures, failing file writes, recorded boxes, offline audio and live-object counts. Only
+// tests, benchmarks and the platform itself include this; game code never does.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -102,6 +102,12 @@ void SetPresentPathForTests(PresentPath path);
 std::string PresentRendererName();
 // The last presented picture as read back from the renderer, 0xAARRGGBB.
 bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height);
+
+// Replacing writes of the file functions (WriteAtStart, ReplaceFile): while set, each one's
+// temporary gets only half the bytes and the write fails (a full disk), its sync fails, or its
+// rename fails.
+enum class WriteFault { None, ShortWrite, FailedSync, FailedRename };
+void SetWriteFault(WriteFault fault);
 
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "combat/actor.h"
 #include "combat/effects.h"
@@ -9,6 +10,7 @@
 #include "engine/sound.h"
 #include "platform/file_io.h"
 #include "platform/fixed_table.h"
+#include "platform/le_bytes.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "scenes/save_records.h"
@@ -34,22 +36,21 @@ void ToBytes(const ComboRecord& r, uint8_t* out) {
     for (int b = 0; b < 4; ++b) out[sizeof r.name + 4 * i + b] = static_cast<uint8_t>(r.words[i] >> (8 * b));
 }
 
-// Fills only what the bytes cover.
+// Fills only what the bytes cover; a word cut by the end of the file takes its low bytes.
 void FromBytes(const uint8_t* in, size_t size, ComboRecord& r) {
   std::memcpy(r.name, in, std::min(size, sizeof r.name));
-  for (size_t i = 0; i < kComboWordCount && sizeof r.name + 4 * i + 4 <= size; ++i) {
-    uint32_t w = 0;
-    for (int b = 0; b < 4; ++b) w |= static_cast<uint32_t>(in[sizeof r.name + 4 * i + b]) << (8 * b);
-    r.words[i] = w;
-  }
-  // A word cut by the end of the file keeps its low bytes from the file.
-  const size_t tail = size > sizeof r.name ? (size - sizeof r.name) % 4 : 0;
-  const size_t whole = size > sizeof r.name ? (size - sizeof r.name) / 4 : 0;
-  if (tail && whole < kComboWordCount)
-    for (size_t b = 0; b < tail; ++b) {
-      uint32_t& w = r.words[whole];
-      w = (w & ~(0xFFu << (8 * b))) | (static_cast<uint32_t>(in[sizeof r.name + 4 * whole + b]) << (8 * b));
-    }
+  if (size > sizeof r.name) plat::OverlayLe32(in + sizeof r.name, size - sizeof r.name, r.words, kComboWordCount);
+}
+
+// Combo files that could not be read at the last load and are still in their place: no save
+// writes over them before they are moved aside.
+std::array<bool, kComboRecordCount> gComboFileUnread{};
+
+// Moves an unreadable combo file aside; false while it is still in its place.
+bool KeepUnreadable(int n) {
+  std::string movedTo;
+  gComboFileUnread[n] = plat::MoveAside(kComboFiles[n], &movedTo) != plat::FileResult::Ok;
+  return !gComboFileUnread[n];
 }
 
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }
@@ -90,7 +91,8 @@ bool SaveComboFile() {
   ToBytes(gComboRecords[n], bytes);
   // MENDED: written through a temporary file and a rename rather than over the old file, so a
   // failed write keeps the old combo whole.
-  if (plat::ReplaceFile(kComboFiles[n], bytes, sizeof bytes) != plat::FileResult::Ok) {
+  if ((gComboFileUnread[n] && !KeepUnreadable(n)) ||
+      plat::WriteAtStart(kComboFiles[n], bytes, sizeof bytes) != plat::FileResult::Ok) {
     Box("書き込み失敗");
     return false;
   }
@@ -98,16 +100,27 @@ bool SaveComboFile() {
 }
 
 bool LoadComboFiles() {
+  // MENDED: a file that could not be read stopped the load, and a later save of the selected
+  // record wrote over it or over a later file never read. Now the unread file is moved aside
+  // (kept under another name) and the other files are still read.
+  bool ok = true;
   for (int n = 0; n < kComboRecordCount; ++n) {
     uint8_t bytes[kRecordBytes];
     size_t got = 0;
+    gComboFileUnread[n] = false;
     if (plat::ReadCreating(kComboFiles[n], bytes, sizeof bytes, &got) != plat::FileResult::Ok) {
-      Box("読み込み失敗");
-      return false;
+      if (ok) Box("読み込み失敗");  // one box, as when the load stopped at the first
+      ok = false;
+      KeepUnreadable(n);
+      continue;
     }
     FromBytes(bytes, got, gComboRecords[n]);
   }
-  return true;
+  return ok;
+}
+
+void RemoveStaleComboTemporaries() {
+  for (const char* f : kComboFiles) plat::RemoveStaleTemporaries(f);
 }
 
 void UpdateComboPlayback() {

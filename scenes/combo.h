@@ -31,10 +31,14 @@ void UpdateComboPlayback();
 // The second step of the game tick, in practice only: waits for the first attack press, then
 // records the pad words until 120 idle ticks or the last word.
 void UpdateComboRecorder();
-// Writes the selected record to its file; false (after its box) when it cannot.
+// Writes the selected record to its file; false (after its box) when it cannot, the old
+// file then whole.
 bool SaveComboFile();
-// Reads the three combo files; false (after its box) at the first that cannot be read.
+// Reads the three combo files; false (after one box) when any cannot be read. A file that
+// cannot be read is moved aside under another name and the others are still read.
 bool LoadComboFiles();
+// Removes the temporaries that interrupted saves left beside the combo files.
+void RemoveStaleComboTemporaries();
 
 // The record's name as drawn: up to its first zero byte, at most 20 bytes, without a lone
 // lead byte at the end (a file may fill the field with no zero).

@@ -1,11 +1,14 @@
 #include "scenes/save_records.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "combat/actor.h"
 #include "platform/file_io.h"
-#include "platform/message_box.h"
 #include "platform/fixed_table.h"
+#include "platform/le_bytes.h"
+#include "platform/message_box.h"
 
 PlayerStatus gPlayerStatus{};
 std::array<PlayerStatus, 2> gSavedPlayerStatus{};
@@ -58,13 +61,24 @@ void ToBytes(const PlayerStatus& s, unsigned char* out) {
   }
 }
 
-// Fills only the leading fields the bytes cover.
+// Fills only what the bytes cover; a field cut by the end of the file takes its low bytes.
+// MENDED: a cut field was dropped whole, unlike a combo file's cut word.
 void FromBytes(const unsigned char* in, size_t size, PlayerStatus& s) {
-  for (size_t i = 0; i < kFieldCount && 4 * i + 4 <= size; ++i) {
-    uint32_t v = 0;
-    for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(in[4 * i + b]) << (8 * b);
-    StatusField(s, static_cast<int>(i)) = static_cast<int32_t>(v);
-  }
+  uint32_t words[kFieldCount];
+  for (int i = 0; i < kFieldCount; ++i) words[i] = static_cast<uint32_t>(StatusField(s, i));
+  plat::OverlayLe32(in, size, words, kFieldCount);
+  for (int i = 0; i < kFieldCount; ++i) StatusField(s, i) = static_cast<int32_t>(words[i]);
+}
+
+// Save files that could not be read at the last load and are still in their place: no save
+// writes over them before they are moved aside.
+std::array<bool, 2> gSaveFileUnread{};
+
+// Moves an unreadable save file aside; false while it is still in its place.
+bool KeepUnreadable(size_t c) {
+  std::string movedTo;
+  gSaveFileUnread[c] = plat::MoveAside(kSaveFiles[c], &movedTo) != plat::FileResult::Ok;
+  return !gSaveFileUnread[c];
 }
 
 void EncodeGuards(int character) {
@@ -142,9 +156,10 @@ void SavePlayerFiles() {
     unsigned char bytes[kRecordBytes];
     ToBytes(gSavedPlayerStatus[c], bytes);
     // MENDED: written through a temporary file and a rename rather than over the old file, so
-    // a failed write keeps the old save whole; the file is then the record's 160 bytes, where
-    // an overwrite in place left any longer file's tail behind it.
-    if (plat::ReplaceFile(kSaveFiles[c], bytes, sizeof bytes) != plat::FileResult::Ok) {
+    // a failed write keeps the old save whole; what lay beyond the record in a longer file is
+    // copied along, as an overwrite in place would leave it.
+    if ((gSaveFileUnread[c] && !KeepUnreadable(c)) ||
+        plat::WriteAtStart(kSaveFiles[c], bytes, sizeof bytes) != plat::FileResult::Ok) {
       plat::MessageBox("書き込み失敗", "", plat::kBoxTopmost);
       break;
     }
@@ -158,15 +173,23 @@ void LoadPlayerFiles() {
   // MENDED: each record is decoded, checked and cleaned as it is read, and a failed read
   // still selects the character's record; reading both raw and stopping at a failure left
   // a raw record in memory and the live record of whoever played last.
+  // MENDED: a file that could not be read stopped the load, and the next save wrote the
+  // records in memory over both files, the unread one and the other one. Now the unread file
+  // is moved aside (kept under another name), the other file is still read, and its share of
+  // the total carries over, so no later save loses anything either held.
+  std::array<bool, 2> read{};
+  bool boxShown = false;
   for (size_t c = 0; c < kSaveFiles.size(); ++c) {
     unsigned char bytes[kRecordBytes];
     size_t got = 0;
+    gSaveFileUnread[c] = false;
     if (plat::ReadCreating(kSaveFiles[c], bytes, sizeof bytes, &got) != plat::FileResult::Ok) {
-      ReadFailedBox();
-      // The live record still has to belong to the selected character.
-      SelectPlayerRecord();
-      return;
+      if (!boxShown) ReadFailedBox();  // one box, as when the load stopped at the first
+      boxShown = true;
+      KeepUnreadable(c);
+      continue;
     }
+    read[c] = true;
     PlayerStatus& s = gSavedPlayerStatus[c];
     FromBytes(bytes, got, s);
     DecodeGuards(static_cast<int>(c));
@@ -174,6 +197,9 @@ void LoadPlayerFiles() {
     for (int32_t& id : s.bagItems)
       if (id == 4 || id == 5 || id == 6 || id > 8) id = 0;
   }
+  for (size_t c = 0; c < kSaveFiles.size(); ++c)
+    if (!read[c] && read[1 - c])
+      gSavedPlayerStatus[c].totalPoints = std::max(gSavedPlayerStatus[c].totalPoints, gSavedPlayerStatus[1 - c].totalPoints);
   if (previousTotal >= 10000) {
     ImportItm01();
     ImportItm02();
@@ -181,6 +207,10 @@ void LoadPlayerFiles() {
     ImportItm04();
   }
   SelectPlayerRecord();
+}
+
+void RemoveStaleSaveTemporaries() {
+  for (const char* f : kSaveFiles) plat::RemoveStaleTemporaries(f);
 }
 
 void SelectPlayerRecord() {

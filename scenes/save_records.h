@@ -30,8 +30,14 @@ extern std::array<PlayerStatus, 2> gSavedPlayerStatus;
 extern std::array<int32_t, 2> gCharacterHp;
 extern int32_t gSelectedCharacter;
 
+// Writes both saved records (each by temporary file and rename); a file the last load could
+// not read is moved aside before its place is written.
 void SavePlayerFiles();
+// Reads both save files; one that cannot be read shows the read-failure box, is moved aside
+// under another name, and the other is still read.
 void LoadPlayerFiles();
+// Removes the temporaries that interrupted saves left beside the save files.
+void RemoveStaleSaveTemporaries();
 void SelectPlayerRecord();
 void ImportItm01();
 void ImportItm02();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,16 +184,32 @@ RunResult RunGame(const RunSpec& spec) {
     RunChild(spec, fds[1]);
   }
   close(fds[1]);
+  const auto started = std::chrono::steady_clock::now();
+  const auto elapsedMs = [&] {
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  };
   std::string in;
   char buf[65536];
   for (;;) {
+    if (spec.maxRealMs) {
+      const uint32_t spent = elapsedMs();
+      pollfd p{fds[0], POLLIN, 0};
+      if (spent >= spec.maxRealMs || poll(&p, 1, static_cast<int>(spec.maxRealMs - spent)) == 0) {
+        result.hung = true;
+        kill(pid, SIGKILL);
+        break;
+      }
+    }
     ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     in.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  result.realMs = elapsedMs();
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 
   size_t pos = 0;

@@ -47,6 +47,7 @@ struct RunSpec {
   bool useTestJoystick = true;             // tests never see a real pad unless they ask
   plat::TestJoystick joystick;
   std::string lockName;                    // default: unique per run
+  uint32_t maxRealMs = 0;  // real time after which a game that still runs is killed (0: none)
 };
 
 struct RunResult {
@@ -54,6 +55,8 @@ struct RunResult {
   bool timedOut = false;
   bool leaked = false;  // sanitizer builds: the leak check found memory still held at exit
   int signal = 0;  // non-zero when the game process died of a signal
+  bool hung = false;    // killed after RunSpec::maxRealMs
+  uint32_t realMs = 0;  // real time from the start of the game process to its end
   std::vector<plat::BoxRecord> boxes;
   std::map<std::string, std::string> saved;
   uint64_t frames = 0;
