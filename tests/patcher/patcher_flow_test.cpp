@@ -220,8 +220,11 @@ const std::vector<Row>& Rows() {
       {"write failure mid-file keeps the old file and no temporary",
        [](Env& e) {
          Write(e.data / "sub/b.bin", std::string(3 << 20, 'x'));
-         patcher::SetCopyFaultForTest(
-             [](const std::string& rel, uint64_t offset) { return rel == "sub/b.bin" && offset >= (1u << 20); });
+         patcher::SetCopyFaultForTest([](patcher::CopyStep step, const std::string& rel, uint64_t offset) {
+           return step == patcher::CopyStep::Write && rel == "sub/b.bin" && offset >= (1u << 20)
+                      ? patcher::CopyFault::Fail
+                      : patcher::CopyFault::None;
+         });
        },
        [](const Env& e) {
          return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
@@ -235,14 +238,17 @@ const std::vector<Row>& Rows() {
        }},
       {"failed rename keeps the old file and no temporary",
        [](Env&) {
-         patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; });
+         patcher::SetCopyFaultForTest([](patcher::CopyStep step, const std::string& rel, uint64_t) {
+           return step == patcher::CopyStep::Rename && rel == "sub/b.bin" ? patcher::CopyFault::Fail
+                                                                          : patcher::CopyFault::None;
+         });
        },
        [](const Env& e) {
          return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
                                  "/sub/b.bin\r\nへファイルをコピー出来ませんでした。");
        },
        [](Env& e, const std::map<std::string, std::string>&) {
-         patcher::SetRenameFaultForTest(nullptr);
+         patcher::SetCopyFaultForTest(nullptr);
          EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
          EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
              << "a temporary file was left";
