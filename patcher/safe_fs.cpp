@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -111,6 +112,15 @@ bool CopyContents(int src, int dst, uint64_t size, const std::string& rel) {
   return true;
 }
 
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
+  return mask;
+}
+
 bool AllDigits(const std::string& s, size_t from, size_t to) {
   if (from >= to) return false;
   for (size_t i = from; i < to; ++i)
@@ -136,7 +146,8 @@ void SetCopyFaultForTest(std::function<CopyFault(CopyStep, const std::string&, u
 }
 
 std::string TemporaryName(unsigned counter) {
-  return kTempPrefix + std::to_string(getpid()) + "-" + std::to_string(counter) + kTempSuffix;
+  static const std::string pid = std::to_string(getpid());
+  return kTempPrefix + pid + "-" + std::to_string(counter) + kTempSuffix;
 }
 
 bool IsTemporaryName(const std::string& leaf) {
@@ -207,32 +218,12 @@ bool IsReadOnly(int dirFd, const char* name, mode_t mode) {
   return faccessat(dirFd, name, W_OK, AT_EACCESS) != 0;
 }
 
-EntryLookup LookupBeneath(int rootFd, const std::string& rel) {
+namespace {
+
+EntryLookup LookupIn(int dirFd, const std::string& leaf) {
   EntryLookup out;
   struct stat st;
-  if (rel == "./") {
-    if (fstat(rootFd, &st) != 0) {
-      out.kind = EntryKind::Unknown;
-      return out;
-    }
-    out.kind = S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Other;
-    out.readOnly = IsReadOnly(rootFd, ".", st.st_mode);
-    return out;
-  }
-  if (!IsSafeRelative(rel)) {
-    out.kind = EntryKind::Unknown;
-    return out;
-  }
-  std::string parent, leaf;
-  SplitParent(rel, parent, leaf);
-  UniqueFd dir = OpenFolderBeneath(rootFd, parent);
-  if (!dir.valid()) {
-    out.kind = errno == ENOENT ? EntryKind::Absent
-               : (errno == ENOTDIR || errno == ELOOP) ? EntryKind::Other
-                                                      : EntryKind::Unknown;
-    return out;
-  }
-  if (fstatat(dir.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     out.kind = errno == ENOENT ? EntryKind::Absent : EntryKind::Unknown;
     return out;
   }
@@ -242,8 +233,49 @@ EntryLookup LookupBeneath(int rootFd, const std::string& rel) {
     out.kind = EntryKind::Regular;
   else
     out.kind = EntryKind::Other;
-  if (out.kind != EntryKind::Other) out.readOnly = IsReadOnly(dir.get(), leaf.c_str(), st.st_mode);
+  if (out.kind != EntryKind::Other) out.readOnly = IsReadOnly(dirFd, leaf.c_str(), st.st_mode);
   return out;
+}
+
+EntryLookup FolderFailed() {
+  EntryLookup out;
+  out.kind = errno == ENOENT                        ? EntryKind::Absent
+             : (errno == ENOTDIR || errno == ELOOP) ? EntryKind::Other
+                                                    : EntryKind::Unknown;
+  return out;
+}
+
+}  // namespace
+
+EntryLookup LookupBeneath(int rootFd, const std::string& rel) {
+  LookupSession session(rootFd);
+  return session.Lookup(rel);
+}
+
+EntryLookup LookupSession::Lookup(const std::string& rel) {
+  EntryLookup out;
+  struct stat st;
+  if (rel == "./") {
+    if (fstat(root_, &st) != 0) {
+      out.kind = EntryKind::Unknown;
+      return out;
+    }
+    out.kind = S_ISDIR(st.st_mode) ? EntryKind::Directory : EntryKind::Other;
+    out.readOnly = IsReadOnly(root_, ".", st.st_mode);
+    return out;
+  }
+  if (!IsSafeRelative(rel)) {
+    out.kind = EntryKind::Unknown;
+    return out;
+  }
+  std::string parent, leaf;
+  SplitParent(rel, parent, leaf);
+  if (!dir_.valid() || parent != parent_) {
+    dir_ = OpenFolderBeneath(root_, parent);
+    if (!dir_.valid()) return FolderFailed();
+    parent_ = parent;
+  }
+  return LookupIn(dir_.get(), leaf);
 }
 
 bool MakeFolderBeneath(int rootFd, const std::string& rel) {
@@ -299,41 +331,107 @@ bool CopySession::Stage(const std::string& rel) {
     return false;
   }
   struct stat dst;
+  bool absent = false;
   if (fstatat(dstDir_.get(), leaf.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(dst.st_mode) || (dst.st_dev == sst.st_dev && dst.st_ino == sst.st_ino)) {
       errno = EEXIST;
       return false;
     }
-  } else if (errno != ENOENT) {
+  } else if (errno == ENOENT) {
+    absent = true;
+  } else {
     return false;
   }
 
+  // Created with the source's permission bits when the mask keeps them all, else set after.
+  const mode_t mode = sst.st_mode & 0777;
+  const bool modeSet = (mode & ProcessUmask()) == 0;
   std::string tmpName;
   UniqueFd tmp;
+  // A new file is written unnamed and given its name at the commit: one entry less in the
+  // folder than a named temporary renamed, and nothing left behind by a crash. The file
+  // stays open until then, so only as many as the descriptor budget allows.
+  if (absent && UnnamedBudget() > 0) {
+    tmp.reset(openat(dstDir_.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
+    if (tmp.valid()) --unnamedBudget_;
+    else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      unnamedBudget_ = 0;  // not on this file system
+    else
+      return false;
+  }
   for (int attempt = 0; attempt < 100 && !tmp.valid(); ++attempt) {
     tmpName = TemporaryName(gTempCounter++);
-    tmp.reset(openat(dstDir_.get(), tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    tmp.reset(openat(dstDir_.get(), tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (!tmp.valid() && errno != EEXIST) return false;
   }
   if (!tmp.valid()) return false;
 
   bool ok = CopyContents(src.get(), tmp.get(), static_cast<uint64_t>(sst.st_size), rel);
-  if (ok) ok = fchmod(tmp.get(), sst.st_mode & 0777) == 0;
+  if (ok && !modeSet) ok = fchmod(tmp.get(), mode) == 0;
   if (ok) {
     struct timespec times[2] = {sst.st_atim, sst.st_mtim};
     ok = futimens(tmp.get(), times) == 0;
   }
-  if (ok) ok = close(tmp.release()) == 0;
+  if (ok && !tmpName.empty()) ok = close(tmp.release()) == 0;
   if (!ok) {
     int saved = errno;
+    if (tmpName.empty()) ++unnamedBudget_;
     tmp.reset();
-    unlinkat(dstDir_.get(), tmpName.c_str(), 0);
+    if (!tmpName.empty()) unlinkat(dstDir_.get(), tmpName.c_str(), 0);
     errno = saved;
     return false;
   }
-  staged_.push_back({rel, parent, leaf, tmpName});
+  staged_.push_back({rel, parent, leaf, tmpName, std::move(tmp)});
   stagedBytes_ += static_cast<uint64_t>(sst.st_size);
   return true;
+}
+
+size_t CopySession::UnnamedBudget() {
+  if (!budgetSet_) {
+    budgetSet_ = true;
+    // Room for the unnamed files: the soft descriptor limit raised as far as allowed, less
+    // a reserve for everything else the process opens.
+    struct rlimit lim;
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
+      if (lim.rlim_cur < lim.rlim_max) {
+        rlimit raised = lim;
+        raised.rlim_cur = std::min<rlim_t>(lim.rlim_max, rlim_t{1} << 20);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) lim = raised;
+      }
+      const rlim_t reserve = 256;
+      unnamedBudget_ = lim.rlim_cur > 2 * reserve ? static_cast<size_t>(lim.rlim_cur - reserve) / 2 : 0;
+    }
+  }
+  return unnamedBudget_;
+}
+
+// Gives an unnamed file its name: the destination when it is still free, else a temporary
+// name renamed over it.
+bool CopySession::Place(int dirFd, Staged& s) {
+  if (!s.tmpName.empty()) return renameat(dirFd, s.tmpName.c_str(), dirFd, s.leaf.c_str()) == 0;
+  auto link = [&](const char* name) {
+    if (!linkByProc_ && linkat(s.fd.get(), "", dirFd, name, AT_EMPTY_PATH) == 0) return true;
+    if (linkByProc_ || errno == ENOENT || errno == EPERM) {
+      // Without the privilege for an empty path, through the descriptor's name in /proc.
+      std::string proc = "/proc/self/fd/" + std::to_string(s.fd.get());
+      if (linkat(AT_FDCWD, proc.c_str(), dirFd, name, AT_SYMLINK_FOLLOW) == 0) {
+        linkByProc_ = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (link(s.leaf.c_str())) return true;
+  if (errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName(gTempCounter++);
+    if (link(name.c_str())) {
+      s.tmpName = name;
+      return renameat(dirFd, name.c_str(), dirFd, s.leaf.c_str()) == 0;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 void CopySession::Discard(size_t from) {
@@ -345,20 +443,29 @@ void CopySession::Discard(size_t from) {
       dir = OpenFolderBeneath(dstRoot_, s.parent);
       parent = s.parent;
     }
-    if (dir.valid()) unlinkat(dir.get(), s.tmpName.c_str(), 0);
+    if (dir.valid() && !s.tmpName.empty()) unlinkat(dir.get(), s.tmpName.c_str(), 0);
   }
+  for (size_t i = from; i < staged_.size(); ++i)
+    if (staged_[i].fd.valid()) ++unnamedBudget_;
   staged_.clear();
   stagedBytes_ = 0;
+}
+
+bool CopySession::SyncAll() {
+  bool ok = true;
+  for (const auto& d : devices_) ok = syncfs(d.second.get()) == 0 && ok;
+  return ok;
 }
 
 bool CopySession::Commit(size_t* placed, std::string* failed) {
   *placed = 0;
   if (staged_.empty()) return true;
   // One sync of each file system written to makes every staged file durable before any is
-  // renamed: far cheaper than one sync per file, which waits for the journal every time.
+  // renamed (far cheaper than a sync per file, which waits for the journal every time), and
+  // one more after the renames makes them durable in their folders.
   bool synced = true;
   if (gSync) {
-    for (const auto& d : devices_) synced = synced && syncfs(d.second.get()) == 0;
+    synced = SyncAll();
     for (const Staged& s : staged_) synced = synced && FaultAt(CopyStep::Sync, s.rel, 0) == CopyFault::None;
   }
   if (!synced) {
@@ -368,30 +475,32 @@ bool CopySession::Commit(size_t* placed, std::string* failed) {
   }
   std::string parent;
   UniqueFd dir;
-  bool ok = true;
   size_t i = 0;
   for (; i < staged_.size(); ++i) {
     const Staged& s = staged_[i];
     if (!dir.valid() || s.parent != parent) {
-      if (dir.valid() && gSync && fsync(dir.get()) != 0) break;
       dir = OpenFolderBeneath(dstRoot_, s.parent);
       parent = s.parent;
       if (!dir.valid()) break;
     }
     if (FaultAt(CopyStep::Rename, s.rel, 0) != CopyFault::None) break;
-    if (renameat(dir.get(), s.tmpName.c_str(), dir.get(), s.leaf.c_str()) != 0) break;
-  }
-  if (i == staged_.size() && dir.valid() && gSync) ok = fsync(dir.get()) == 0;
-  if (i < staged_.size()) {
-    // The folder of the files already renamed is still synced; the rest stay as they were.
-    if (dir.valid() && gSync && i > 0 && staged_[i - 1].parent == parent) fsync(dir.get());
-    *failed = staged_[i].rel;
-    *placed = i;
-    Discard(i);
-    return false;
+    if (!Place(dir.get(), staged_[i])) break;
+    if (staged_[i].fd.valid()) {
+      staged_[i].fd.reset();
+      ++unnamedBudget_;
+    }
   }
   *placed = i;
-  if (!ok) *failed = staged_.back().rel;
+  bool ok = i == staged_.size();
+  if (!ok) {
+    *failed = staged_[i].rel;
+    Discard(i);
+  }
+  // The files renamed so far are made durable in either case.
+  if (gSync && i > 0 && !SyncAll() && ok) {
+    *failed = staged_.front().rel;
+    ok = false;
+  }
   staged_.clear();
   stagedBytes_ = 0;
   return ok;

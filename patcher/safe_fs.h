@@ -53,6 +53,18 @@ struct EntryLookup {
 // What lies at rel beneath root ("./" is the root itself). A link, or a path through a file
 // or a link, is Other; a lookup that fails for another reason is Unknown.
 EntryLookup LookupBeneath(int rootFd, const std::string& rel);
+// The same for many paths in key order: the folder of the last one is kept open. For a tree
+// that does not change between the lookups.
+class LookupSession {
+ public:
+  explicit LookupSession(int rootFd) : root_(rootFd) {}
+  EntryLookup Lookup(const std::string& rel);
+
+ private:
+  int root_;
+  std::string parent_;
+  UniqueFd dir_;
+};
 
 // Creates the folder rel beneath root; false with errno on failure (an existing one included).
 bool MakeFolderBeneath(int rootFd, const std::string& rel);
@@ -92,9 +104,13 @@ class CopySession {
     std::string rel;
     std::string parent;
     std::string leaf;
-    std::string tmpName;
+    std::string tmpName;  // empty for a file written unnamed
+    UniqueFd fd;          // the unnamed file, open until it is placed
   };
   bool OpenParents(const std::string& parent);
+  bool SyncAll();
+  size_t UnnamedBudget();
+  bool Place(int dirFd, Staged& s);
   void Discard(size_t from);
 
   int srcRoot_;
@@ -106,6 +122,9 @@ class CopySession {
   std::vector<Staged> staged_;
   uint64_t stagedBytes_ = 0;
   std::vector<std::pair<dev_t, UniqueFd>> devices_;  // one folder per file system written to
+  bool budgetSet_ = false;
+  size_t unnamedBudget_ = 0;  // unnamed files that may still be open
+  bool linkByProc_ = false;
 };
 
 // Sync the staged files and their folders when committing; on by default.

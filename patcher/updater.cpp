@@ -177,13 +177,14 @@ void CUpdater::CompareTrees(bool folders) {
     dataEntries = list.GetEntries();
   }
 
+  LookupSession lookups(installFd.get());
   for (const auto& [key, attr] : dataEntries) {
     (void)attr;
     if (!folders) ++fileTotal;
     std::string path = key == "./" ? installFolder : installFolder + "/" + key;
     // Each key is looked up under the installation folder itself, so that an entry the walk
     // could not list is still checked before anything changes.
-    EntryLookup found = LookupBeneath(installFd.get(), key);
+    EntryLookup found = lookups.Lookup(key);
     auto listed = installEntries.find(key);
     bool readOnly = found.readOnly || (listed != installEntries.end() && (listed->second & EntryAttrReadOnly));
     if (found.kind == EntryKind::Unknown) readOnly = true;  // cannot be checked: refuse
