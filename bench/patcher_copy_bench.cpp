@@ -80,11 +80,13 @@ void Sync() {
 }
 
 // The tool's run from its folder (update.ini in run/, data/ beside the program) into a fresh
-// installation folder holding only the reference file.
-double RunTool(const fs::path& work, const fs::path& inst, bool sync) {
-  fs::remove_all(inst);
-  fs::create_directories(inst);
-  std::ofstream(inst / "game") << "reference";
+// installation folder holding only the reference file, or over the files of the last run.
+double RunTool(const fs::path& work, const fs::path& inst, bool sync, bool fresh) {
+  if (fresh) {
+    fs::remove_all(inst);
+    fs::create_directories(inst);
+    std::ofstream(inst / "game") << "reference";
+  }
   Sync();
   patcher::SetCopySync(sync);
   patcher::SetCopyPause(false);
@@ -100,10 +102,12 @@ double RunTool(const fs::path& work, const fs::path& inst, bool sync) {
   return Seconds(t0, t1);
 }
 
-double RunCp(const fs::path& data, const fs::path& dst, bool sync) {
-  fs::remove_all(dst);
+// cp -r into a new folder, or over the files of the last run (rewritten in place).
+double RunCp(const fs::path& data, const fs::path& dst, bool sync, bool fresh) {
+  if (fresh) fs::remove_all(dst);
   Sync();
-  std::string cmd = "cp -r '" + data.string() + "' '" + dst.string() + "'" + (sync ? " && sync" : "");
+  std::string from = data.string() + (fresh ? "" : "/.");
+  std::string cmd = "cp -r '" + from + "' '" + dst.string() + "'" + (sync ? " && sync" : "");
   auto t0 = Clock::now();
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str());
   return Seconds(t0, Clock::now());
@@ -132,19 +136,31 @@ int main(int argc, char** argv) {
   std::printf("tree: %d files of 1 KiB, %d files of %d MB, in %s; %d alternating runs\n", small, large, mb,
               work.c_str(), runs);
 
-  for (bool sync : {true, false}) {
+  struct Case {
+    const char* name;
+    bool sync;
+    bool fresh;
+  };
+  for (Case c : {Case{"synced, new folder", true, true}, Case{"no sync, new folder", false, true},
+                 Case{"synced, over old files", true, false}}) {
     std::vector<double> ours, cp;
+    if (!c.fresh) {
+      RunTool(work, work / "inst", false, true);
+      RunCp(data, work / "cp", false, true);
+    }
     for (int r = 0; r < runs; ++r) {
-      ours.push_back(RunTool(work, work / "inst", sync));
-      cp.push_back(RunCp(data, work / "cp", sync));
-      std::printf("  run %d: tool %.3f s   cp -r%s %.3f s\n", r + 1, ours.back(), sync ? " && sync" : "",
+      ours.push_back(RunTool(work, work / "inst", c.sync, c.fresh));
+      cp.push_back(RunCp(data, work / "cp", c.sync, c.fresh));
+      std::printf("  run %d: tool %.3f s   cp -r%s %.3f s\n", r + 1, ours.back(), c.sync ? " && sync" : "",
                   cp.back());
     }
-    double o = Median(ours), c = Median(cp);
-    std::printf("%s median: tool %.3f s, cp -r%s %.3f s, ratio %.2f\n",
-                sync ? "synced  " : "no sync ", o, sync ? " && sync" : "", c, o / c);
-    fs::remove_all(work / "inst");
-    fs::remove_all(work / "cp");
+    double o = Median(ours), m = Median(cp);
+    std::printf("%s: median tool %.3f s, cp -r%s %.3f s, ratio %.2f\n", c.name, o, c.sync ? " && sync" : "", m,
+                o / m);
+    if (c.fresh) {
+      fs::remove_all(work / "inst");
+      fs::remove_all(work / "cp");
+    }
   }
 
   // The tool pauses 1 ms after each file; measured apart.
