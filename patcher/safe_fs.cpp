@@ -353,9 +353,10 @@ bool CopySession::Stage(const std::string& rel) {
   // stays open until then, so only as many as the descriptor budget allows.
   if (absent && UnnamedBudget() > 0) {
     tmp.reset(openat(dstDir_.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
-    if (tmp.valid()) --unnamedBudget_;
-    else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-      unnamedBudget_ = 0;  // not on this file system
+    if (tmp.valid())
+      --unnamedBudget_;
+    else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == EMFILE || errno == ENFILE)
+      unnamedBudget_ = 0;  // not on this file system, or no descriptor to spare: named ones
     else
       return false;
   }
@@ -399,7 +400,8 @@ size_t CopySession::UnnamedBudget() {
         if (setrlimit(RLIMIT_NOFILE, &raised) == 0) lim = raised;
       }
       const rlim_t reserve = 256;
-      unnamedBudget_ = lim.rlim_cur > 2 * reserve ? static_cast<size_t>(lim.rlim_cur - reserve) / 2 : 0;
+      const rlim_t usable = std::min<rlim_t>(lim.rlim_cur, rlim_t{1} << 20);
+      unnamedBudget_ = usable > 2 * reserve ? static_cast<size_t>(usable - reserve) / 2 : 0;
     }
   }
   return unnamedBudget_;
@@ -504,13 +506,6 @@ bool CopySession::Commit(size_t* placed, std::string* failed) {
   staged_.clear();
   stagedBytes_ = 0;
   return ok;
-}
-
-bool CopySession::Copy(const std::string& rel) {
-  if (!Stage(rel)) return false;
-  size_t placed = 0;
-  std::string failed;
-  return Commit(&placed, &failed);
 }
 
 }  // namespace patcher

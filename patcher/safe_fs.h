@@ -96,8 +96,6 @@ class CopySession {
   // *failed names it; the files staged before it are in place, it and those after it are as
   // they were and their temporary files are gone.
   bool Commit(size_t* placed, std::string* failed);
-  // Stage and Commit of one file.
-  bool Copy(const std::string& rel);
 
  private:
   struct Staged {

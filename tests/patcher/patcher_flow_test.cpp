@@ -321,6 +321,22 @@ const std::vector<Row>& Rows() {
        },
        [](const Env& e) { return CopyFailed(e, "new/c.dat"); },
        [](Env& e, const std::map<std::string, std::string>& before) { KeptFrom(e, before, "new/c.dat"); }},
+      {"a new file whose name is taken before the commit still replaces it",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         e.ui.onCurrent = [&e](const std::string& rel) {
+           if (rel == "sub/b.bin") Write(e.inst / "new/c.dat", "appeared");
+         };
+       },
+       [](const Env&) {
+         return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
+                                         {kAppCaption, kCompleted, BoxIcon::Information}};
+       },
+       [](Env& e, const std::map<std::string, std::string>&) {
+         EXPECT_EQ(Read(e.inst / "new/c.dat"), "ccc");
+         EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "new"), fs::directory_iterator()), 1)
+             << "a temporary file was left";
+       }},
       {"stale temporaries of interrupted runs are removed, nothing else",
        [](Env& e) {
          const std::string dead = std::to_string(DeadPid());
