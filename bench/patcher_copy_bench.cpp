@@ -1,6 +1,9 @@
-// Update tool figures: walk, compare and copy a tree of many small files and a few large
-// ones, beside `cp -r` of the same tree on the same disk, with and without the per-file sync.
-// usage: patcher_copy_bench [work folder] [small files] [large files] [MB per large file]
+// Update tool figures: the tool's whole run (update.ini, both tree walks and comparisons, the
+// folders, the copy and its sync) on a tree of small files and optionally a few large ones,
+// beside `cp -r` of the same tree followed by `sync`, in alternating runs on the same disk.
+// Only the 1 ms pause after each file is left out; it is printed apart.
+// usage: patcher_copy_bench [work folder] [small files] [large files] [MB per large file] [runs]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "patcher/file_search.h"
+#include "patcher/dir_dialog.h"
+#include "patcher/my_error.h"
+#include "patcher/patcher_ui.h"
 #include "patcher/safe_fs.h"
+#include "patcher/updater.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -22,11 +28,13 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 void MakeTree(const fs::path& src, int small, int large, int mb) {
   std::string kb(1024, 's');
+  fs::create_directories(src);
   for (int i = 0; i < small; ++i) {
     fs::path dir = src / "small" / ("d" + std::to_string(i / 100));
     if (i % 100 == 0) fs::create_directories(dir);
     std::ofstream(dir / ("f" + std::to_string(i) + ".bin"), std::ios::binary) << kb;
   }
+  if (large == 0) return;
   fs::create_directories(src / "large");
   std::vector<char> block(1 << 20);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 2654435761u) >> 13);
@@ -36,97 +44,131 @@ void MakeTree(const fs::path& src, int small, int large, int mb) {
   }
 }
 
-struct Copied {
-  double seconds;
-  size_t files;
-  double megabytes;
+// Says Yes, chooses the given folder, and keeps a progress dialog that shows nothing.
+class BenchUi : public patcher::PatcherUi {
+ public:
+  explicit BenchUi(std::string folder) : folder_(std::move(folder)) {}
+  patcher::BoxAnswer MessageBox(const std::string& text, const std::string& caption,
+                                const patcher::BoxStyle& style) override {
+    if (style.buttons == patcher::BoxButtons::YesNo) return patcher::BoxAnswer::Yes;
+    if (style.icon != patcher::BoxIcon::Information) std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+    completed = completed || style.icon == patcher::BoxIcon::Information;
+    return patcher::BoxAnswer::Ok;
+  }
+  patcher::BrowseOutcome RunFolderBrowser(patcher::CDirDialog&) override {
+    patcher::BrowseOutcome out;
+    out.path = folder_;
+    return out;
+  }
+  patcher::ProgressView* OpenProgress() override { return &view_; }
+  bool completed = false;
+
+ private:
+  class View : public patcher::ProgressView {
+   public:
+    void SetTotalText(const std::string&) override {}
+    void SetDone(unsigned) override {}
+    void SetCurrent(const std::string&) override {}
+    void Close() override {}
+  };
+  std::string folder_;
+  View view_;
 };
 
-// Creates the folders and copies every file as the tool does, without the per-file pause.
-Copied CopyTree(const fs::path& src, const fs::path& dst, bool sync) {
-  patcher::SetCopySync(sync);
-  fs::create_directories(dst);
-  patcher::CFileList dirs(src.string(), "", true);
-  dirs.Search();
-  patcher::CFileList files(src.string(), ".*", false);
-  files.Search();
-  patcher::UniqueFd srcFd = patcher::OpenRootFolder(src.string());
-  patcher::UniqueFd dstFd = patcher::OpenRootFolder(dst.string());
-  double mb = 0;
-  auto t0 = Clock::now();
-  patcher::CopySession session(srcFd.get(), dstFd.get());
-  for (auto& [key, attr] : dirs.GetEntries())
-    if (key != "./" && !patcher::MakeFolderBeneath(dstFd.get(), key)) std::fprintf(stderr, "mkdir %s failed\n", key.c_str());
-  for (auto& [key, attr] : files.GetEntries()) {
-    if (!session.Copy(key)) std::fprintf(stderr, "copy %s failed\n", key.c_str());
-  }
-  auto t1 = Clock::now();
-  for (auto& [key, attr] : files.GetEntries()) mb += static_cast<double>(fs::file_size(src / key)) / (1 << 20);
-  return {Seconds(t0, t1), files.GetEntries().size(), mb};
+void Sync() {
+  if (std::system("sync") != 0) std::fprintf(stderr, "sync failed\n");
 }
 
-double Shell(const std::string& cmd) {
+// The tool's run from its folder (update.ini in run/, data/ beside the program) into a fresh
+// installation folder holding only the reference file, or over the files of the last run.
+double RunTool(const fs::path& work, const fs::path& inst, bool sync, bool fresh) {
+  if (fresh) {
+    fs::remove_all(inst);
+    fs::create_directories(inst);
+    std::ofstream(inst / "game") << "reference";
+  }
+  Sync();
+  patcher::SetCopySync(sync);
+  patcher::SetCopyPause(false);
+  patcher::SetModuleFileNameForTest((work / "tool" / "patcher").string());
+  fs::path cwd = fs::current_path();
+  fs::current_path(work / "run");
+  BenchUi ui(inst.string());
+  auto t0 = Clock::now();
+  patcher::RunPatcher(ui);
+  auto t1 = Clock::now();
+  fs::current_path(cwd);
+  if (!ui.completed) std::fprintf(stderr, "the update did not complete\n");
+  return Seconds(t0, t1);
+}
+
+// cp -r into a new folder, or over the files of the last run (rewritten in place).
+double RunCp(const fs::path& data, const fs::path& dst, bool sync, bool fresh) {
+  if (fresh) fs::remove_all(dst);
+  Sync();
+  std::string from = data.string() + (fresh ? "" : "/.");
+  std::string cmd = "cp -r '" + from + "' '" + dst.string() + "'" + (sync ? " && sync" : "");
   auto t0 = Clock::now();
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", cmd.c_str());
   return Seconds(t0, Clock::now());
 }
 
-void Report(const char* what, const Copied& c, double cpSeconds) {
-  std::printf("%-34s %8.3f s  %9.0f files/s  %8.1f MB/s   cp -r %8.3f s  ratio %.2f\n", what, c.seconds,
-              c.files / c.seconds, c.megabytes / c.seconds, cpSeconds, c.seconds / cpSeconds);
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path work = argc > 1 ? argv[1] : "patcher_bench_tmp";
+  fs::path work = fs::absolute(argc > 1 ? argv[1] : "patcher_bench_tmp");
   int small = argc > 2 ? std::atoi(argv[2]) : 10000;
-  int large = argc > 3 ? std::atoi(argv[3]) : 10;
+  int large = argc > 3 ? std::atoi(argv[3]) : 0;
   int mb = argc > 4 ? std::atoi(argv[4]) : 50;
+  int runs = std::max(1, argc > 5 ? std::atoi(argv[5]) : 5);
   fs::remove_all(work);
-  fs::path src = work / "src";
-  std::printf("tree: %d files of 1 KiB, %d files of %d MB, in %s\n", small, large, mb, work.c_str());
-  MakeTree(src, small, large, mb);
-  Shell("sync");
+  fs::path data = work / "tool" / "data";
+  MakeTree(data, small, large, mb);
+  fs::create_directories(work / "run");
+  std::ofstream(work / "run" / "update.ini")
+      << "[ApplicationInfo]\r\nname=bench\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
+  std::printf("tree: %d files of 1 KiB, %d files of %d MB, in %s; %d alternating runs\n", small, large, mb,
+              work.c_str(), runs);
 
-  for (const char* part : {"small", "large"}) {
-    fs::path s = src / part;
-    auto w0 = Clock::now();
-    patcher::CFileList walkDirs(s.string(), "", true);
-    walkDirs.Search();
-    patcher::CFileList walkFiles(s.string(), ".*", false);
-    walkFiles.Search();
-    auto w1 = Clock::now();
-    // The comparison looks up every data key under the installation folder (here the tree itself).
-    patcher::UniqueFd fd = patcher::OpenRootFolder(s.string());
-    size_t readOnly = 0;
-    for (auto& [key, attr] : walkFiles.GetEntries()) readOnly += patcher::LookupBeneath(fd.get(), key).readOnly;
-    auto w2 = Clock::now();
-    std::printf("%-5s walk (folders + files) %.3f s for %zu entries; compare lookups %.3f s (%zu read-only)\n",
-                part, Seconds(w0, w1), walkDirs.GetEntries().size() + walkFiles.GetEntries().size(),
-                Seconds(w1, w2), readOnly);
-
-    Copied plain = CopyTree(s, work / "ours", false);
-    double cp = Shell("cp -r '" + s.string() + "' '" + (work / "cp").string() + "'");
-    Report((std::string(part) + " copy, no sync").c_str(), plain, cp);
-    fs::remove_all(work / "ours");
-    fs::remove_all(work / "cp");
-    Shell("sync");
-
-    Copied synced = CopyTree(s, work / "ours", true);
-    double cpSync = Shell("cp -r '" + s.string() + "' '" + (work / "cp").string() + "' && sync");
-    Report((std::string(part) + " copy, per-file sync").c_str(), synced, cpSync);
-    fs::remove_all(work / "ours");
-    fs::remove_all(work / "cp");
-    Shell("sync");
-
-    // The tool pauses 1 ms after each file; measured apart.
-    auto p0 = Clock::now();
-    for (int i = 0; i < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    double pause = Seconds(p0, Clock::now()) / 200;
-    std::printf("%-5s per-file pause: %.3f ms each, %.3f s for %zu files (not in the figures above)\n", part,
-                pause * 1000, pause * plain.files, plain.files);
+  struct Case {
+    const char* name;
+    bool sync;
+    bool fresh;
+  };
+  for (Case c : {Case{"synced, new folder", true, true}, Case{"no sync, new folder", false, true},
+                 Case{"synced, over old files", true, false}}) {
+    std::vector<double> ours, cp;
+    if (!c.fresh) {
+      RunTool(work, work / "inst", false, true);
+      RunCp(data, work / "cp", false, true);
+    }
+    for (int r = 0; r < runs; ++r) {
+      ours.push_back(RunTool(work, work / "inst", c.sync, c.fresh));
+      cp.push_back(RunCp(data, work / "cp", c.sync, c.fresh));
+      std::printf("  run %d: tool %.3f s   cp -r%s %.3f s\n", r + 1, ours.back(), c.sync ? " && sync" : "",
+                  cp.back());
+    }
+    double o = Median(ours), m = Median(cp);
+    std::printf("%s: median tool %.3f s, cp -r%s %.3f s, ratio %.2f\n", c.name, o, c.sync ? " && sync" : "", m,
+                o / m);
+    if (c.fresh) {
+      fs::remove_all(work / "inst");
+      fs::remove_all(work / "cp");
+    }
   }
+
+  // The tool pauses 1 ms after each file; measured apart.
+  auto p0 = Clock::now();
+  for (int i = 0; i < 200; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  double pause = Seconds(p0, Clock::now()) / 200;
+  std::printf("per-file pause: %.3f ms each, %.3f s for %d files (not in the figures above)\n", pause * 1000,
+              pause * (small + large), small + large);
   fs::remove_all(work);
   return 0;
 }

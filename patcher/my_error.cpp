@@ -1,9 +1,10 @@
 #include "patcher/my_error.h"
 
 #include <cerrno>
-#include <fstream>
+#include <fcntl.h>
 #include <locale>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,18 +38,36 @@ std::string ToCrlf(const std::string& s) {
   return out;
 }
 
-void ErrorLogOut(const std::exception& e, long long limit, const std::string& logFile) {
-  std::ofstream log(logFile, std::ios::out | std::ios::app | std::ios::binary);
-  if (!log.is_open()) throw "ErrorLogOut LogFile Open Faild";
-  log.seekp(0, std::ios::end);
-  long long length = static_cast<long long>(log.tellp());
-  if (limit != 0 && length > limit) {
-    log.close();
-    log.open(logFile, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!log.is_open()) throw "ErrorLogOut LogFile Open Faild";
+void WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
   }
-  log << ToCrlf(std::string(e.what()) + "\n");
-  log.close();
+}
+
+void ErrorLogOut(const std::exception& e, long long limit, const std::string& logFile) {
+  // Non-blocking, so that a pipe in place of the log fails at once instead of waiting for a
+  // reader; anything but a regular file is refused like a log that cannot be opened.
+  int fd = open(logFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw "ErrorLogOut LogFile Open Faild";
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw "ErrorLogOut LogFile Open Faild";
+  }
+  long long length = static_cast<long long>(st.st_size);
+  if (limit != 0 && length > limit && ftruncate(fd, 0) != 0) {
+    close(fd);
+    throw "ErrorLogOut LogFile Open Faild";
+  }
+  // As with a text stream, a write that fails part-way is not reported; the box still is.
+  WriteAll(fd, ToCrlf(std::string(e.what()) + "\n"));
+  close(fd);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "patcher/profile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace patcher {
 namespace {
@@ -28,10 +28,11 @@ std::string Lowered(std::string s) {
 }
 
 bool Parse(const std::string& file, std::vector<Section>& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // Read as the game reads its data: a regular file only (a pipe or a device is refused
+  // without blocking) and no larger than the data ceiling.
+  std::vector<uint8_t> raw;
+  if (plat::ReadWholeFile(file, &raw) != plat::FileResult::Ok) return false;
+  std::string bytes(raw.begin(), raw.end());
   // A UTF-8 byte-order mark is not part of the first line.
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   size_t pos = 0;

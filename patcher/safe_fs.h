@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace patcher {
 
@@ -51,35 +53,87 @@ struct EntryLookup {
 // What lies at rel beneath root ("./" is the root itself). A link, or a path through a file
 // or a link, is Other; a lookup that fails for another reason is Unknown.
 EntryLookup LookupBeneath(int rootFd, const std::string& rel);
+// The same for many paths in key order: the folder of the last one is kept open. For a tree
+// that does not change between the lookups.
+class LookupSession {
+ public:
+  explicit LookupSession(int rootFd) : root_(rootFd) {}
+  EntryLookup Lookup(const std::string& rel);
+
+ private:
+  int root_;
+  std::string parent_;
+  UniqueFd dir_;
+};
 
 // Creates the folder rel beneath root; false with errno on failure (an existing one included).
 bool MakeFolderBeneath(int rootFd, const std::string& rel);
 
-// Copies regular files rel beneath srcRoot to rel beneath dstRoot: a temporary file in the
-// destination folder gets the contents, the source's permission bits and times, is synced and
-// renamed over the destination; on failure the destination is as it was. Keeps the last pair
-// of folders open, since files in key order come folder by folder.
+// Names of the temporary files a copy writes beside its destination: ".patcher-PID-N.tmp".
+std::string TemporaryName(unsigned counter);
+bool IsTemporaryName(const std::string& leaf);
+// Removes rel beneath root when it is a regular file named as a temporary of a copy whose
+// process is gone (an interrupted run); true when it was removed.
+bool RemoveStaleTemporary(int rootFd, const std::string& rel);
+
+// Copies regular files rel beneath srcRoot to rel beneath dstRoot in batches. Stage writes a
+// file's contents, permission bits and times into a temporary file in the destination folder
+// and leaves the destination as it was. Commit syncs every staged file at once, renames each
+// over its destination in the order staged and syncs their folders, so that after a crash
+// each destination holds its old file or its new one. Folders are kept open while the files
+// come folder by folder, as they do in key order.
 class CopySession {
  public:
   CopySession(int srcRootFd, int dstRootFd) : srcRoot_(srcRootFd), dstRoot_(dstRootFd) {}
-  bool Copy(const std::string& rel);
+  ~CopySession();  // removes the temporary files not committed
+  CopySession(const CopySession&) = delete;
+  CopySession& operator=(const CopySession&) = delete;
+
+  // False with errno when the file cannot be staged; nothing of it is left behind.
+  bool Stage(const std::string& rel);
+  uint64_t StagedBytes() const { return stagedBytes_; }
+  // *placed receives the number of staged files put in place. False when one could not be:
+  // *failed names it; the files staged before it are in place, it and those after it are as
+  // they were and their temporary files are gone.
+  bool Commit(size_t* placed, std::string* failed);
 
  private:
+  struct Staged {
+    std::string rel;
+    std::string parent;
+    std::string leaf;
+    std::string tmpName;  // empty for a file written unnamed
+    UniqueFd fd;          // the unnamed file, open until it is placed
+  };
+  bool OpenParents(const std::string& parent);
+  bool SyncAll();
+  size_t UnnamedBudget();
+  bool Place(int dirFd, Staged& s);
+  void Discard(size_t from);
+
   int srcRoot_;
   int dstRoot_;
   bool haveParent_ = false;
   std::string parent_;
   UniqueFd srcDir_;
   UniqueFd dstDir_;
+  std::vector<Staged> staged_;
+  uint64_t stagedBytes_ = 0;
+  std::vector<std::pair<dev_t, UniqueFd>> devices_;  // one folder per file system written to
+  bool budgetSet_ = false;
+  size_t unnamedBudget_ = 0;  // unnamed files that may still be open
+  bool linkByProc_ = false;
 };
 
-// Sync each copied file (and its folder) before the rename; on by default.
+// Sync the staged files and their folders when committing; on by default.
 void SetCopySync(bool on);
-// Test hook: called before each write of a copy with the relative path and the offset;
-// returning true makes that write fail.
-void SetCopyFaultForTest(std::function<bool(const std::string&, uint64_t)> fault);
-// Test hook: called before the rename that puts a copy in place, with the relative path;
-// returning true makes that rename fail.
-void SetRenameFaultForTest(std::function<bool(const std::string&)> fault);
+
+// Test hook: asked before each write of a copy (offset: the bytes so far), for each staged
+// file before the sync of a commit (offset 0; any failure fails the whole sync) and before
+// each rename; the answer makes that step fail, or write part of its bytes and then fail as
+// a full disk does.
+enum class CopyStep { Write, Sync, Rename };
+enum class CopyFault { None, Fail, Short };
+void SetCopyFaultForTest(std::function<CopyFault(CopyStep, const std::string& rel, uint64_t offset)> fault);
 
 }  // namespace patcher

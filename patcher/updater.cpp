@@ -19,6 +19,11 @@ CUpdater* gUpdater = nullptr;
 
 namespace {
 
+// Staged bytes after which a batch is put in place: bounds the space the temporaries take
+// beside the old files while keeping every small file of an update in one batch.
+constexpr uint64_t kCopyBatchBytes = uint64_t{64} << 20;
+bool gCopyPause = true;
+
 std::ostringstream Composer() {
   std::ostringstream s;
   s.imbue(std::locale::classic());
@@ -64,6 +69,8 @@ CUpdater::CUpdater() {
   if (!ini.GetString("ApplicationInfo", "oldversion", oldversion))
     throw "初期化ファイルからバージョン情報（古）を取得出来ませんでした。";
 }
+
+void SetCopyPause(bool on) { gCopyPause = on; }
 
 CUpdater::~CUpdater() {
   if (gUpdater == this) gUpdater = nullptr;
@@ -170,13 +177,14 @@ void CUpdater::CompareTrees(bool folders) {
     dataEntries = list.GetEntries();
   }
 
+  LookupSession lookups(installFd.get());
   for (const auto& [key, attr] : dataEntries) {
     (void)attr;
     if (!folders) ++fileTotal;
     std::string path = key == "./" ? installFolder : installFolder + "/" + key;
     // Each key is looked up under the installation folder itself, so that an entry the walk
     // could not list is still checked before anything changes.
-    EntryLookup found = LookupBeneath(installFd.get(), key);
+    EntryLookup found = lookups.Lookup(key);
     auto listed = installEntries.find(key);
     bool readOnly = found.readOnly || (listed != installEntries.end() && (listed->second & EntryAttrReadOnly));
     if (found.kind == EntryKind::Unknown) readOnly = true;  // cannot be checked: refuse
@@ -215,7 +223,15 @@ void CUpdater::CreateFolders() {
   }
 }
 
+void CUpdater::RemoveStaleTemporaries() {
+  // After the file pass the installation entries are every file of that tree, the
+  // temporaries an interrupted run left behind included.
+  for (const auto& [rel, attr] : installEntries)
+    if (attr & EntryAttrFile) RemoveStaleTemporary(installFd.get(), rel);
+}
+
 void CUpdater::CopyFiles() {
+  RemoveStaleTemporaries();
   PatcherUi* ui = CurrentUi();
   progressDialog = ui ? ui->OpenProgress() : nullptr;
   if (progressDialog) {
@@ -224,20 +240,46 @@ void CUpdater::CopyFiles() {
     progressDialog->SetTotalText(s.str());
     progressDialog->SetDone(0);
   }
+  auto copyFailed = [this](const std::string& rel) {
+    std::ostringstream s = Composer();
+    s << dataFolder << "/" << rel << "\r\nから\r\n" << installFolder << "/" << rel
+      << "\r\nへファイルをコピー出来ませんでした。";
+    return s.str();
+  };
+  // Each file is written to a temporary file as it is reported; the temporaries are synced
+  // together and renamed over their targets in batches (one for an update of small files),
+  // so a failure leaves every file before it in place and it and the rest as they were.
   unsigned count = 0;
+  unsigned inPlace = 0;
   CopySession session(dataFd.get(), installFd.get());
+  // Puts the staged files in place; false (with the first file not in place) on failure.
+  auto commit = [&](std::string& failed) {
+    size_t placed = 0;
+    bool ok = session.Commit(&placed, &failed);
+    inPlace += static_cast<unsigned>(placed);
+    return ok;
+  };
+  auto fail = [&](const std::string& rel, bool shown) {
+    if (progressDialog && !shown) {
+      progressDialog->SetCurrent(rel);
+      progressDialog->SetDone(inPlace);
+    }
+    throw copyFailed(rel);
+  };
   for (const auto& [rel, attr] : dataEntries) {
     (void)attr;
     if (progressDialog) progressDialog->SetCurrent(rel);
-    if (!session.Copy(rel)) {
-      std::ostringstream s = Composer();
-      s << dataFolder << "/" << rel << "\r\nから\r\n" << installFolder << "/" << rel
-        << "\r\nへファイルをコピー出来ませんでした。";
-      throw s.str();
+    std::string failed;
+    if (!session.Stage(rel)) {
+      if (!commit(failed)) fail(failed, false);
+      fail(rel, true);
     }
     if (progressDialog) progressDialog->SetDone(++count);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (session.StagedBytes() >= kCopyBatchBytes && !commit(failed)) fail(failed, false);
+    if (gCopyPause) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  std::string failed;
+  if (!commit(failed)) fail(failed, false);
   if (progressDialog) progressDialog->Close();
 }
 

@@ -23,6 +23,7 @@ class CUpdater {
   void SetSourceFolder();
   void CompareTrees(bool folders);
   void CreateFolders();
+  void RemoveStaleTemporaries();
   void CopyFiles();
   void ShowCompleted();
   bool AskYesNo(const std::string& text, const std::string& caption);
@@ -45,6 +46,9 @@ class CUpdater {
 };
 
 extern CUpdater* gUpdater;
+
+// The pause of 1 ms after each copied file; on by default (the benchmark turns it off).
+void SetCopyPause(bool on);
 
 // The abort box around a reason text.
 void ShowAbortMessage(const std::string& reason);

@@ -1,5 +1,10 @@
 // The error class's text, the capped error log and the reporters' boxes.
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <new>
 
 #include <gtest/gtest.h>
@@ -86,17 +91,40 @@ TEST_F(PatcherError, StandardExceptionIsLoggedBare) {
   EXPECT_EQ(ui.boxes[0].text, "std::bad_alloc");
 }
 
-TEST_F(PatcherError, UnopenableLogStillShowsTheError) {
-  std::string dir = harness::ScratchDir("patcher_error_dirlog");
-  std::string log = dir + "/ErrorLog.txt";
-  fs::create_directory(log);
+// A log that is no regular file is refused at once, never waited on, and the error is still shown.
+TEST_F(PatcherError, UnusableLogStillShowsTheError) {
+  std::string dir = harness::ScratchDir("patcher_error_badlog");
+  struct Row {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Row rows[] = {
+      {"folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"pipe without a reader", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+      {"pipe with a reader", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+      {"link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+  };
   patcher::my_error e("boom", "x.cpp", 7);
-  patcher::TransactionError(e, 3, 1024, log);
-  ASSERT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(ui.boxes[0].caption, "TransactionError Internal Error");
-  EXPECT_EQ(ui.boxes[0].text, "ErrorLogOut LogFile Open Faild");
-  EXPECT_EQ(ui.boxes[1].caption, "TransactionError");
-  EXPECT_EQ(ui.boxes[1].text, e.what());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string log = dir + "/" + std::to_string(&r - rows) + "_ErrorLog.txt";
+    r.make(log);
+    int reader = std::string(r.name) == "pipe with a reader" ? open(log.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    ui.boxes.clear();
+    auto start = std::chrono::steady_clock::now();
+    patcher::TransactionError(e, 3, 1024, log);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    if (reader >= 0) {
+      char c;
+      EXPECT_LE(read(reader, &c, 1), 0) << "nothing is written into the pipe";
+      close(reader);
+    }
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].caption, "TransactionError Internal Error");
+    EXPECT_EQ(ui.boxes[0].text, "ErrorLogOut LogFile Open Faild");
+    EXPECT_EQ(ui.boxes[1].caption, "TransactionError");
+    EXPECT_EQ(ui.boxes[1].text, e.what());
+  }
 }
 
 TEST_F(PatcherError, UnknownErrorCarriesTheSystemText) {

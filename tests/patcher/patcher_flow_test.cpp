@@ -1,8 +1,10 @@
 // The update tool's whole run through scripted dialogs on temporary trees: exact texts,
 // the files on disk afterwards and the exit code.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "patcher/my_error.h"
 #include "patcher/safe_fs.h"
 #include "patcher/updater.h"
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 using patcher::BoxAnswer;
@@ -53,7 +56,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::string v = std::to_string(st.st_mode);
     if (S_ISREG(st.st_mode)) v += ":" + Read(it->path());
     if (S_ISLNK(st.st_mode)) v += "->" + fs::read_symlink(it->path()).string();
-    out[fs::relative(it->path(), root).string()] = v;
+    out[it->path().lexically_relative(root).string()] = v;
   }
   return out;
 }
@@ -84,6 +87,48 @@ std::vector<ExpectedBox> ConfirmThenAbort(const std::string& reason) {
 
 void Unchanged(Env& e, const std::map<std::string, std::string>& before) {
   EXPECT_EQ(Snapshot(e.inst), before) << "the installation tree changed";
+}
+
+std::vector<ExpectedBox> IniUnreadable() {
+  return {{kAbortCaption, Abort("初期化ファイルの読み込みに失敗しました。"), BoxIcon::Warning}};
+}
+
+std::vector<ExpectedBox> CopyFailed(const Env& e, const std::string& rel) {
+  return ConfirmThenAbort(e.data.string() + "/" + rel + "\r\nから\r\n" + e.instFolder + "/" + rel +
+                          "\r\nへファイルをコピー出来ませんでした。");
+}
+
+// Makes one step of one file's copy fail (writes: from the given offset on).
+void SetFault(patcher::CopyStep step, const std::string& rel, patcher::CopyFault fault, uint64_t from) {
+  patcher::SetCopyFaultForTest([=](patcher::CopyStep s, const std::string& r, uint64_t offset) {
+    return s == step && r == rel && offset >= from ? fault : patcher::CopyFault::None;
+  });
+}
+
+// After a failed copy: every data file before rel holds its new bytes, rel and every file after
+// it is byte for byte as before (or still absent), and no temporary file is left anywhere.
+void KeptFrom(Env& e, const std::map<std::string, std::string>& before, const std::string& rel) {
+  patcher::SetCopyFaultForTest(nullptr);
+  std::map<std::string, std::string> after = Snapshot(e.inst);
+  for (auto& p : fs::recursive_directory_iterator(e.data)) {
+    if (!p.is_regular_file()) continue;
+    std::string key = p.path().lexically_relative(e.data).string();
+    SCOPED_TRACE(key);
+    if (key < rel) {
+      EXPECT_EQ(Read(e.inst / key), Read(p.path())) << "files before the failure stay copied";
+    } else if (before.count(key)) {
+      EXPECT_EQ(after[key], before.at(key)) << "the old file changed";
+    } else {
+      EXPECT_FALSE(after.count(key)) << "a new file appeared";
+    }
+  }
+  for (auto& [key, v] : after) EXPECT_EQ(key.find(".patcher-"), std::string::npos) << "temporary left: " << key;
+}
+
+// A process id no process has now.
+pid_t DeadPid() {
+  for (pid_t pid = 4000000;; ++pid)
+    if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
 }
 
 const std::vector<Row>& Rows() {
@@ -220,32 +265,112 @@ const std::vector<Row>& Rows() {
       {"write failure mid-file keeps the old file and no temporary",
        [](Env& e) {
          Write(e.data / "sub/b.bin", std::string(3 << 20, 'x'));
-         patcher::SetCopyFaultForTest(
-             [](const std::string& rel, uint64_t offset) { return rel == "sub/b.bin" && offset >= (1u << 20); });
+         SetFault(patcher::CopyStep::Write, "sub/b.bin", patcher::CopyFault::Fail, 1u << 20);
        },
-       [](const Env& e) {
-         return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
-                                 "/sub/b.bin\r\nへファイルをコピー出来ませんでした。");
+       [](const Env& e) { return CopyFailed(e, "sub/b.bin"); },
+       [](Env& e, const std::map<std::string, std::string>& before) {
+         KeptFrom(e, before, "sub/b.bin");
+         EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1",
+                                                            "current:sub/b.bin"}));
+       }},
+      {"short write keeps the old file and no temporary",
+       [](Env& e) {
+         Write(e.data / "sub/b.bin", std::string(3 << 20, 'x'));
+         SetFault(patcher::CopyStep::Write, "sub/b.bin", patcher::CopyFault::Short, 1u << 20);
+       },
+       [](const Env& e) { return CopyFailed(e, "sub/b.bin"); },
+       [](Env& e, const std::map<std::string, std::string>& before) { KeptFrom(e, before, "sub/b.bin"); }},
+      {"short write of a new file leaves nothing",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         SetFault(patcher::CopyStep::Write, "new/c.dat", patcher::CopyFault::Short, 0);
+       },
+       [](const Env& e) { return CopyFailed(e, "new/c.dat"); },
+       [](Env& e, const std::map<std::string, std::string>& before) { KeptFrom(e, before, "new/c.dat"); }},
+      {"failed sync keeps every old file",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         SetFault(patcher::CopyStep::Sync, "sub/b.bin", patcher::CopyFault::Fail, 0);
+       },
+       [](const Env& e) { return CopyFailed(e, "a.txt"); },
+       [](Env& e, const std::map<std::string, std::string>& before) {
+         KeptFrom(e, before, "a.txt");
+         EXPECT_EQ(e.ui.progress,
+                   (std::vector<std::string>{"total: / 3", "done:0", "current:a.txt", "done:1", "current:new/c.dat",
+                                             "done:2", "current:sub/b.bin", "done:3", "current:a.txt", "done:0"}))
+             << "the dialog shows the first file not in place";
+       }},
+      {"failed rename keeps that file and those after it",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         Write(e.data / "sub/d.bin", "new d");
+         SetFault(patcher::CopyStep::Rename, "sub/b.bin", patcher::CopyFault::Fail, 0);
+       },
+       [](const Env& e) { return CopyFailed(e, "sub/b.bin"); },
+       [](Env& e, const std::map<std::string, std::string>& before) {
+         KeptFrom(e, before, "sub/b.bin");
+         EXPECT_EQ(e.ui.progress,
+                   (std::vector<std::string>{"total: / 4", "done:0", "current:a.txt", "done:1", "current:new/c.dat",
+                                             "done:2", "current:sub/b.bin", "done:3", "current:sub/d.bin", "done:4",
+                                             "current:sub/b.bin", "done:2"}));
+       }},
+      {"failed link of a new file keeps it absent",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         SetFault(patcher::CopyStep::Rename, "new/c.dat", patcher::CopyFault::Fail, 0);
+       },
+       [](const Env& e) { return CopyFailed(e, "new/c.dat"); },
+       [](Env& e, const std::map<std::string, std::string>& before) { KeptFrom(e, before, "new/c.dat"); }},
+      {"a new file whose name is taken before the commit still replaces it",
+       [](Env& e) {
+         Write(e.data / "new/c.dat", "ccc");
+         e.ui.onCurrent = [&e](const std::string& rel) {
+           if (rel == "sub/b.bin") Write(e.inst / "new/c.dat", "appeared");
+         };
+       },
+       [](const Env&) {
+         return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
+                                         {kAppCaption, kCompleted, BoxIcon::Information}};
        },
        [](Env& e, const std::map<std::string, std::string>&) {
-         patcher::SetCopyFaultForTest(nullptr);
-         EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
-         EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
+         EXPECT_EQ(Read(e.inst / "new/c.dat"), "ccc");
+         EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "new"), fs::directory_iterator()), 1)
              << "a temporary file was left";
        }},
-      {"failed rename keeps the old file and no temporary",
-       [](Env&) {
-         patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; });
+      {"stale temporaries of interrupted runs are removed, nothing else",
+       [](Env& e) {
+         const std::string dead = std::to_string(DeadPid());
+         const std::string alive = std::to_string(getpid());
+         for (const std::string& name : std::vector<std::string>{".patcher-" + dead + "-0.tmp",
+                                                                 "sub/.patcher-" + dead + "-17.tmp"})
+           Write(e.inst / name, "stale");
+         for (const std::string& name : std::vector<std::string>{
+                  ".patcher-" + alive + "-3.tmp", ".patcher-" + dead + "-1.tmp.bak", "x.patcher-" + dead + "-1.tmp",
+               ".patcher-" + dead + "-.tmp", std::string(".patcher--1.tmp"), ".patcher-" + dead + "-1a.tmp",
+               ".patcher-" + dead + "-1.TMP", "sub/patcher-" + dead + "-1.tmp"})
+           Write(e.inst / name, "kept");
+         fs::create_directories(e.inst / (".patcher-" + dead + "-5.tmp"));
+         Write(e.outside / "target", "outside");
+         fs::create_symlink(e.outside / "target", e.inst / (".patcher-" + dead + "-6.tmp"));
        },
-       [](const Env& e) {
-         return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
-                                 "/sub/b.bin\r\nへファイルをコピー出来ませんでした。");
+       [](const Env&) {
+         return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
+                                         {kAppCaption, kCompleted, BoxIcon::Information}};
        },
-       [](Env& e, const std::map<std::string, std::string>&) {
-         patcher::SetRenameFaultForTest(nullptr);
-         EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
-         EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
-             << "a temporary file was left";
+       [](Env& e, const std::map<std::string, std::string>& before) {
+         std::map<std::string, std::string> want = before;
+         for (auto it = want.begin(); it != want.end();)
+           it = it->second.size() > 6 && it->second.compare(it->second.size() - 6, 6, ":stale") == 0 ? want.erase(it)
+                                                                                                    : std::next(it);
+         ASSERT_EQ(want.size() + 2, before.size());
+         std::map<std::string, std::string> after = Snapshot(e.inst);
+         for (const char* copied : {"a.txt", "sub/b.bin"}) {
+           EXPECT_NE(after[copied], want[copied]);
+           after.erase(copied);
+           want.erase(copied);
+         }
+         EXPECT_EQ(after, want) << "only the stale temporaries go";
+         EXPECT_EQ(Read(e.outside / "target"), "outside");
        }},
       {"program path unknown",
        [](Env& e) { e.module = ""; },
@@ -373,11 +498,31 @@ const std::vector<Row>& Rows() {
        }},
       {"update.ini missing",
        [](Env& e) { fs::remove(e.run / "update.ini"); },
-       [](const Env&) {
-         return std::vector<ExpectedBox>{
-             {kAbortCaption, Abort("初期化ファイルの読み込みに失敗しました。"), BoxIcon::Warning}};
+       [](const Env&) { return IniUnreadable(); }, Unchanged},
+      {"update.ini is a named pipe",
+       [](Env& e) {
+         fs::remove(e.run / "update.ini");
+         mkfifo((e.run / "update.ini").c_str(), 0644);
        },
-       Unchanged},
+       [](const Env&) { return IniUnreadable(); }, Unchanged},
+      {"update.ini is a link to an endless device",
+       [](Env& e) {
+         fs::remove(e.run / "update.ini");
+         fs::create_symlink("/dev/zero", e.run / "update.ini");
+       },
+       [](const Env&) { return IniUnreadable(); }, Unchanged},
+      {"update.ini is a folder",
+       [](Env& e) {
+         fs::remove(e.run / "update.ini");
+         fs::create_directory(e.run / "update.ini");
+       },
+       [](const Env&) { return IniUnreadable(); }, Unchanged},
+      {"update.ini larger than any data file",
+       [](Env& e) {
+         Write(e.run / "update.ini", kIni);
+         fs::resize_file(e.run / "update.ini", plat::kMaxDataFileBytes + 1);
+       },
+       [](const Env&) { return IniUnreadable(); }, Unchanged},
       {"update.ini without oldversion",
        [](Env& e) {
          Write(e.run / "update.ini", "[ApplicationInfo]\nname=テスト\nbasename=game\nnewversion=1.1\n");
@@ -447,8 +592,11 @@ TEST(PatcherFlow, Table) {
 
     patcher::SetModuleFileNameForTest(e.module ? *e.module : (e.tool / "patcher").string());
     fs::current_path(e.run);
+    auto start = std::chrono::steady_clock::now();
     int code = patcher::RunPatcher(e.ui);
+    auto took = std::chrono::steady_clock::now() - start;
     fs::current_path(cwd);
+    EXPECT_LT(took, std::chrono::seconds(5)) << "no file may stall the run";
     patcher::SetModuleFileNameForTest(std::nullopt);
 
     EXPECT_EQ(code, 0);
