@@ -21,6 +21,12 @@ bool RasterBatchOpen();
 // Draws what is recorded so far; the batch stays open.
 void FlushRasterBatch();
 
+// Runs fn(ctx, band) once for every band in [0, bands), spread over RasterThreads() workers
+// and the caller, each band on one thread, in no set order; returns when all have run. Only
+// workers that get a band are woken. From the drawing thread, not from inside a band.
+using RasterBandFn = void (*)(void* ctx, int band);
+void RunRasterBands(int bands, RasterBandFn fn, void* ctx);
+
 // Joins the worker threads (they start again with the next batch that needs them).
 void StopRasterPool();
 // Worker threads alive now.
