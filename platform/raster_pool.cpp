@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -30,9 +31,10 @@ struct Job {
   int top = 0, bandHeight = 1;
 };
 
+// Band -1: every row at once.
 void DrawBand(void* ctx, int band) {
   const Job& job = *static_cast<const Job*>(ctx);
-  const int b0 = job.top + band * job.bandHeight, b1 = b0 + job.bandHeight;
+  const int b0 = band < 0 ? INT32_MIN : job.top + band * job.bandHeight, b1 = band < 0 ? INT32_MAX : b0 + job.bandHeight;
   for (size_t i = 0; i < job.count; ++i) {
     const Recorded& r = job.tris[i];
     if (r.y1 <= b0 || r.y0 >= b1) continue;
@@ -44,14 +46,52 @@ void DrawBand(void* ctx, int band) {
 // and the next band, so a worker that wakes after its run has ended takes nothing. The caller
 // draws bands too and waits only for the bands a worker took: a worker that is slow to wake
 // (a loaded host) costs nothing, the caller draws its bands instead.
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Recent seconds per unit of work of one kind of run, drawn by the pool and by the caller alone
+// (below 0: not measured yet).
+struct RunHistory {
+  double pooled = -1, solo = -1;
+  unsigned runs = 0;
+};
+
 class Pool {
  public:
   static constexpr int kMaxBands = (1 << 20) - 1;
 
-  // Runs fn(ctx, band) for every band in [0, bands) on up to `workers` threads and the caller.
-  void Run(int bands, RasterBandFn fn, void* ctx, int workers) {
+  // Runs fn(ctx, band) for every band in [0, bands) on up to `workers` threads and the caller,
+  // or on the caller alone while that has lately been the faster for runs of this kind: on a
+  // host whose cores are all busy, woken workers can cost the caller its core. `weight` is
+  // the size of the run's work, to compare runs of different sizes. With `whole`, fn(ctx, -1)
+  // does all bands' work at once, for the caller alone.
+  void Run(int bands, RasterBandFn fn, void* ctx, int workers, double weight, RunHistory& h, bool whole) {
     Resize(workers);
-    for (int first = 0; first < bands; first += kMaxBands) RunPart(first, std::min(bands - first, kMaxBands), fn, ctx);
+    if (bands <= 0) return;
+    bool pooled = workers > 0 && bands > 1;
+    if (pooled) {
+      // Each way is tried now and then to follow a change of load.
+      const bool probe = ++h.runs % 16 == 0;
+      if (h.solo < 0) pooled = h.pooled >= 0 ? false : true;
+      else if (h.pooled >= 0) pooled = (h.pooled <= h.solo) != probe;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    if (pooled) {
+      for (int first = 0; first < bands; first += kMaxBands) RunPart(first, std::min(bands - first, kMaxBands), fn, ctx);
+    } else if (whole) {
+      fn(ctx, -1);
+    } else {
+      for (int b = 0; b < bands; ++b) fn(ctx, b);
+    }
+    if (workers == 0 || bands <= 1) return;
+    const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(weight, 1.0);
+    double& avg = pooled ? h.pooled : h.solo;
+    avg = avg < 0 ? per : avg + (per - avg) * 0.25;
   }
 
   void Stop() {
@@ -90,6 +130,13 @@ class Pool {
         for (int i = 0; i < wake; ++i) wake_.notify_one();
     }
     const int mine = DrawBands();
+    // The bands still being drawn are near their end; a sleep now could cost a time slice on
+    // a loaded host before this thread runs again, so spin a little first.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(300);
+    for (int spin = 0; finished_.load(std::memory_order_acquire) + mine != bands; ++spin) {
+      if ((spin & 63) == 63 && std::chrono::steady_clock::now() > until) break;
+      Relax();
+    }
     if (finished_.load(std::memory_order_acquire) + mine == bands) return;
     std::unique_lock<std::mutex> lock(m_);
     target_ = bands - mine;
@@ -127,8 +174,9 @@ class Pool {
       --tickets_;
       lock.unlock();
       const int drawn = DrawBands();
+      const int finished = drawn > 0 ? finished_.fetch_add(drawn, std::memory_order_acq_rel) + drawn : -2;
       lock.lock();
-      if (drawn > 0 && finished_.fetch_add(drawn, std::memory_order_acq_rel) + drawn == target_) done_.notify_one();
+      if (finished == target_) done_.notify_one();
     }
   }
 
@@ -222,7 +270,9 @@ void FlushRasterBatch() {
   // A few bands per thread, so that a thread with light bands takes more of them.
   const int rows = bottom - top, parts = (gBatchWorkers + 1) * 4;
   job.bandHeight = std::max(4, (rows + parts - 1) / parts);
-  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers);
+  static RunHistory history;
+  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers,
+                static_cast<double>(job.count), history, true);
   gRecorded.clear();
 }
 
@@ -246,7 +296,8 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
 
 void RunRasterBands(int bands, RasterBandFn fn, void* ctx) {
   if (bands <= 0 || !fn) return;
-  ThePool().Run(bands, fn, ctx, RasterThreads());
+  static RunHistory history;
+  ThePool().Run(bands, fn, ctx, RasterThreads(), bands, history, false);
 }
 
 void StopRasterPool() {
