@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
   int filterOnly = -1;  // -1 both, 0 nearest, 1 linear
   int only = 0;         // a width: run that size only
   int stripsOnly = -1;
-  int threads = DefaultRasterThreads();
+  int threads = -1;  // the default, as the game has it
   int load = 0;  // busy threads beside the measurement
   for (int i = 1; i < argc; ++i) {
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -435,7 +435,7 @@ int main(int argc, char** argv) {
   std::printf("scene: %d room faces, 4 characters, up to 400 effect strips; pool: %d workers + the caller; "
               "rows in %s; medians of %d frames, one core and the pool in turn; %d busy threads beside (%u hardware "
               "threads)\n",
-              scene.room->GetFaceCount(), threads,
+              scene.room->GetFaceCount(), threads < 0 ? DefaultRasterThreads() : threads,
               isa == RasterIsa::Sse2 ? "SSE2" : (isa == RasterIsa::Avx2 ? "AVX2" : "AVX2 with AVX-512VL's registers"),
               frames, load, std::thread::hardware_concurrency());
   std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter",

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,44 +56,47 @@ inline void Relax() {
 #endif
 }
 
-// Recent seconds per unit of work of one kind of run, drawn by the pool and by the caller alone
-// (below 0: not measured yet).
-struct RunHistory {
-  double pooled = -1, solo = -1;
-  unsigned runs = 0;
-};
+// Cores the workers may have: the processor's threads less the threads the kernel counts as
+// runnable, this one among them (read at most every 50 ms; all of them when unknown). On a
+// host whose cores are all busy, a woken worker takes a core from the drawing thread.
+int SpareCores() {
+  static std::chrono::steady_clock::time_point last;
+  static int spare = INT32_MAX;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last < std::chrono::milliseconds(50) && last.time_since_epoch().count() != 0) return spare;
+  last = now;
+  spare = INT32_MAX;
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return spare;
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return spare;
+  text[n] = 0;
+  // "0.50 0.40 0.30 3/412 12345": the fourth field is runnable/all.
+  int running = 0;
+  if (std::sscanf(text, "%*f %*f %*f %d/", &running) == 1 && running > 0)
+    spare = std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - running);
+  return spare;
+}
 
 class Pool {
  public:
   static constexpr int kMaxBands = (1 << 20) - 1;
 
-  // Runs fn(ctx, band) for every band in [0, bands) on up to `workers` threads and the caller,
-  // or on the caller alone while that has lately been the faster for runs of this kind: on a
-  // host whose cores are all busy, woken workers can cost the caller its core. `weight` is
-  // the size of the run's work, to compare runs of different sizes. With `whole`, fn(ctx, -1)
-  // does all bands' work at once, for the caller alone.
-  void Run(int bands, RasterBandFn fn, void* ctx, int workers, double weight, RunHistory& h, bool whole) {
+  // Runs fn(ctx, band) for every band in [0, bands) on the caller and as many of `workers`
+  // threads as get a band and have a spare core; with `whole`, fn(ctx, -1) does all bands at
+  // once, for the caller alone.
+  void Run(int bands, RasterBandFn fn, void* ctx, int workers, bool whole) {
     Resize(workers);
     if (bands <= 0) return;
-    bool pooled = workers > 0 && bands > 1;
-    if (pooled) {
-      // Each way is tried now and then to follow a change of load.
-      const bool probe = ++h.runs % 16 == 0;
-      if (h.solo < 0) pooled = h.pooled >= 0 ? false : true;
-      else if (h.pooled >= 0) pooled = (h.pooled <= h.solo) != probe;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    if (pooled) {
-      for (int first = 0; first < bands; first += kMaxBands) RunPart(first, std::min(bands - first, kMaxBands), fn, ctx);
-    } else if (whole) {
+    const int wake = std::min({workers, bands - 1, SpareCores()});
+    if (wake <= 0 && whole) {
       fn(ctx, -1);
-    } else {
-      for (int b = 0; b < bands; ++b) fn(ctx, b);
+      return;
     }
-    if (workers == 0 || bands <= 1) return;
-    const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(weight, 1.0);
-    double& avg = pooled ? h.pooled : h.solo;
-    avg = avg < 0 ? per : avg + (per - avg) * 0.25;
+    for (int first = 0; first < bands; first += kMaxBands)
+      RunPart(first, std::min(bands - first, kMaxBands), fn, ctx, wake);
   }
 
   void Stop() {
@@ -112,14 +117,14 @@ class Pool {
   static constexpr int kBandBits = 20;
   static constexpr uint64_t kBandMask = (uint64_t{1} << kBandBits) - 1;
 
-  void RunPart(int first, int bands, RasterBandFn fn, void* ctx) {
+  void RunPart(int first, int bands, RasterBandFn fn, void* ctx, int most) {
     fn_ = fn;
     ctx_ = ctx;
     first_ = first;
     finished_.store(0, std::memory_order_relaxed);
     const uint64_t run = ++runs_ & ((uint64_t{1} << (64 - 2 * kBandBits)) - 1);
     next_.store((run << (2 * kBandBits)) | (static_cast<uint64_t>(bands) << kBandBits), std::memory_order_release);
-    const int wake = std::min(static_cast<int>(threads_.size()), bands - 1);
+    const int wake = std::min(most, bands - 1);
     if (wake > 0) {
       {
         std::lock_guard<std::mutex> lock(m_);
@@ -251,7 +256,8 @@ void SetRasterThreads(int workers) { gRequested = std::min(workers, 64); }
 int RasterThreads() { return gRequested < 0 ? DefaultRasterThreads() : gRequested; }
 
 void BeginRasterBatch() {
-  if (gOpen++ == 0) gBatchWorkers = RasterThreads();
+  // With the default workers and no core spare, the batch draws at once as without a pool.
+  if (gOpen++ == 0) gBatchWorkers = gRequested < 0 && SpareCores() == 0 ? 0 : RasterThreads();
 }
 
 bool RasterBatchOpen() { return gOpen > 0 && gBatchWorkers > 0; }
@@ -270,9 +276,7 @@ void FlushRasterBatch() {
   // A few bands per thread, so that a thread with light bands takes more of them.
   const int rows = bottom - top, parts = (gBatchWorkers + 1) * 4;
   job.bandHeight = std::max(4, (rows + parts - 1) / parts);
-  static RunHistory history;
-  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers,
-                static_cast<double>(job.count), history, true);
+  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers, true);
   gRecorded.clear();
 }
 
@@ -296,8 +300,7 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
 
 void RunRasterBands(int bands, RasterBandFn fn, void* ctx) {
   if (bands <= 0 || !fn) return;
-  static RunHistory history;
-  ThePool().Run(bands, fn, ctx, RasterThreads(), bands, history, false);
+  ThePool().Run(bands, fn, ctx, RasterThreads(), false);
 }
 
 void StopRasterPool() {

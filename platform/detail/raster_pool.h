@@ -10,7 +10,9 @@
 namespace plat {
 
 // Workers besides the drawing thread; below 0 means the default, min(hardware threads - 1, 8).
-// Takes effect at the next batch.
+// Takes effect at the next batch. A batch wakes only the workers that get a band and have a
+// spare core (the kernel's count of runnable threads); with the default and no core spare, a
+// batch draws at once, as without a pool.
 void SetRasterThreads(int workers);
 int RasterThreads();
 int DefaultRasterThreads();
