@@ -27,11 +27,11 @@ ratio() { awk "BEGIN {printf \"%.2f\", $1 / $2}"; }
 
 echo "load: $(uptime)"
 printf '%-8s | %10s %10s | %12s %12s %12s | %s\n' filter "ours 1" "ours pool" "llvmpipe 1" "1, RGBA8" "llvmpipe $threads" \
-  "ms per frame, medians of $rounds rounds of $frames frames; pool = $pool workers + the caller"
+  "ms per frame, medians of $rounds rounds of $frames frames; pool = up to $pool workers (those with a spare core) + the caller"
 for filter in nearest linear; do
   o1=() op=() g1=() g8=() gn=()
   for _ in $(seq "$rounds"); do
-    line=$("$bin/render_bench" --only 800 --strips 100 --frames "$frames" --filter "$filter" --threads "$pool" | tail -1)
+    line=$("$bin/render_bench" --only 800 --strips 100 --frames "$frames" --filter "$filter" | tail -1)
     o1+=("$(echo "$line" | awk -F'|' '{split($2, a, " "); print a[1]}')")
     op+=("$(echo "$line" | awk -F'|' '{split($3, a, " "); print a[1]}')")
     g1+=("$(glms "$filter" 0 rgb565)")
