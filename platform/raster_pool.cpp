@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -44,10 +44,6 @@ void DrawBand(void* ctx, int band) {
   }
 }
 
-// Bands are handed out one at a time from one word holding the run's number, its band count
-// and the next band, so a worker that wakes after its run has ended takes nothing. The caller
-// draws bands too and waits only for the bands a worker took: a worker that is slow to wake
-// (a loaded host) costs nothing, the caller draws its bands instead.
 inline void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -74,12 +70,22 @@ int SpareCores() {
   if (n <= 0) return spare;
   text[n] = 0;
   // "0.50 0.40 0.30 3/412 12345": the fourth field is runnable/all.
+  const char* p = text;
+  for (int field = 0; field < 3 && p; ++field) {
+    p = std::strchr(p, ' ');
+    if (p) ++p;
+  }
+  if (!p || *p < '0' || *p > '9') return spare;
   int running = 0;
-  if (std::sscanf(text, "%*f %*f %*f %d/", &running) == 1 && running > 0)
-    spare = std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - running);
+  for (; *p >= '0' && *p <= '9' && running < 1000000; ++p) running = running * 10 + (*p - '0');
+  if (*p == '/' && running > 0) spare = std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - running);
   return spare;
 }
 
+// Bands are handed out one at a time from one word holding the run's number, its band count
+// and the next band, so a worker that wakes after its run has ended takes nothing. The caller
+// draws bands too and waits only for the bands a worker took: a worker that is slow to wake
+// (a loaded host) costs nothing, the caller draws its bands instead.
 class Pool {
  public:
   static constexpr int kMaxBands = (1 << 20) - 1;
