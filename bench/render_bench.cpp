@@ -2,7 +2,8 @@
 // characters and 0, 100 or 400 additive effect strips, at 320x240 to 1024x768, nearest and
 // bilinear, on one core and across the raster pool (whose output is checked to match).
 // Options: --frames N (medians of N frames), --threads N (pool workers), --load N (N busy
-// threads run beside the measurement, for the pool on a loaded host), --filter
+// threads run beside the measurement, for the pool on a loaded host), --multiply (the strips
+// multiply the colour below, as shadows do, in place of adding to it), --filter
 // nearest|linear, --only WIDTH, --strips N, --bmp FILE (the 800x600 frame with 100 strips),
 // --scene FILE (the drawn scene as a plain triangle list, for drawing the same scene with
 // another renderer; 100 strips unless --strips says otherwise), --isa sse2|avx2|wide (the
@@ -199,6 +200,8 @@ struct BenchScene {
   std::vector<std::vector<EffectPart>> parts;
   int shown = 0;
 
+  int stripBlend = 1;  // additive; 2: multiplied, as shadows are
+
   bool Build(const std::string& dir) {
     if (!room->Load((dir + "/room").c_str())) return false;
     room->SetPerspective(true);
@@ -233,7 +236,7 @@ struct BenchScene {
         p.frame = Frame::Create(slot.frame);
         p.material = Material::Create();
         p.material->emissive = {0.6f, 0.5f, 0.4f, 0};
-        AttachEffectVisual(p.frame, &p.visual, s, k, kShapeQuad.vertices, 4, 6.0f + (i % 5), 25, 1, true);
+        AttachEffectVisual(p.frame, &p.visual, s, k, kShapeQuad.vertices, 4, 6.0f + (i % 5), 25, stripBlend, true);
         if (k > 0) {
           float a = i * 0.37f;
           p.frame->SetPosition(root, std::sin(a) * (1 + i % 9), 0.3f + (i % 7) * 0.6f, 4 + std::cos(a) * (1 + i % 6));
@@ -378,8 +381,9 @@ std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: render_bench [--frames N] [--threads N] [--load N] [--filter nearest|linear] [--only WIDTH]\n"
-               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--isa sse2|avx2|wide]\n");
+               "usage: render_bench [--frames N] [--threads N] [--load N] [--multiply] [--filter nearest|linear]\n"
+               "                    [--only WIDTH] [--strips 0|100|400] [--bmp FILE] [--scene FILE]\n"
+               "                    [--isa sse2|avx2|wide]\n");
 }
 
 }  // namespace
@@ -392,6 +396,7 @@ int main(int argc, char** argv) {
   int stripsOnly = -1;
   int threads = -1;  // the default, as the game has it
   int load = 0;  // busy threads beside the measurement
+  bool multiply = false;  // strips multiplied instead of added
   for (int i = 1; i < argc; ++i) {
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* a = argv[i];
@@ -403,6 +408,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--strips") && (v = next())) stripsOnly = std::clamp(std::atoi(v), 0, 400);
     else if (!std::strcmp(a, "--threads") && (v = next())) threads = std::clamp(std::atoi(v), 0, 64);
     else if (!std::strcmp(a, "--load") && (v = next())) load = std::clamp(std::atoi(v), 0, 256);
+    else if (!std::strcmp(a, "--multiply")) multiply = true;
     else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
       filterOnly = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--linear")) filterOnly = 1;
@@ -420,6 +426,7 @@ int main(int argc, char** argv) {
   WriteRoom(dir);
   WriteCharacter(dir);
   BenchScene scene;
+  scene.stripBlend = multiply ? 2 : 1;
   if (!scene.Build(dir)) {
     std::fprintf(stderr, "render_bench: could not build the stand-in scene in %s\n", dir.c_str());
     return 1;
