@@ -91,12 +91,12 @@ class Pool {
   static constexpr int kMaxBands = (1 << 20) - 1;
 
   // Runs fn(ctx, band) for every band in [0, bands) on the caller and as many of `workers`
-  // threads as get a band and have a spare core; with `whole`, fn(ctx, -1) does all bands at
-  // once, for the caller alone.
-  void Run(int bands, RasterBandFn fn, void* ctx, int workers, bool whole) {
+  // threads as get a band (and, with `spareOnly`, have a spare core); with `whole`,
+  // fn(ctx, -1) does all bands at once, for the caller alone.
+  void Run(int bands, RasterBandFn fn, void* ctx, int workers, bool spareOnly, bool whole) {
     Resize(workers);
     if (bands <= 0) return;
-    const int wake = std::min({workers, bands - 1, SpareCores()});
+    const int wake = std::min({workers, bands - 1, spareOnly ? SpareCores() : INT32_MAX});
     if (wake <= 0 && whole) {
       fn(ctx, -1);
       return;
@@ -282,7 +282,7 @@ void FlushRasterBatch() {
   // A few bands per thread, so that a thread with light bands takes more of them.
   const int rows = bottom - top, parts = (gBatchWorkers + 1) * 4;
   job.bandHeight = std::max(4, (rows + parts - 1) / parts);
-  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers, true);
+  ThePool().Run((rows + job.bandHeight - 1) / job.bandHeight, DrawBand, &job, gBatchWorkers, gRequested < 0, true);
   gRecorded.clear();
 }
 
@@ -306,7 +306,7 @@ void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVert
 
 void RunRasterBands(int bands, RasterBandFn fn, void* ctx) {
   if (bands <= 0 || !fn) return;
-  ThePool().Run(bands, fn, ctx, RasterThreads(), false);
+  ThePool().Run(bands, fn, ctx, RasterThreads(), gRequested < 0, false);
 }
 
 void StopRasterPool() {
