@@ -2,8 +2,10 @@
 // into an RGB565 buffer with a 16-bit depth buffer, with the same depth test, texture filter
 // and blending, and prints its ms per frame (median).
 // Usage: osmesa_compare SCENE [--textures DIR] [--frames N] [--filter nearest|linear]
-//                             [--threads N] [--size WxH] [--bmp FILE]
-// --threads sets llvmpipe's rasterizer threads (0: drawing on the calling thread alone).
+//                             [--threads N] [--size WxH] [--bmp FILE] [--texels rgb565|rgba8]
+// --threads sets llvmpipe's rasterizer threads (0: drawing on the calling thread alone);
+// --texels the textures' format inside llvmpipe (the same colours either way; RGBA8 is the
+// format it samples fastest).
 #include <GL/osmesa.h>
 
 #include <algorithm>
@@ -75,13 +77,13 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: osmesa_compare SCENE [--textures DIR] [--frames N] [--filter nearest|linear] "
-                         "[--threads N] [--size WxH] [--bmp FILE]\n");
+                         "[--threads N] [--size WxH] [--bmp FILE] [--texels rgb565|rgba8]\n");
     return 2;
   }
   std::string scene = argv[1], bmp;
   std::string texDir = (std::filesystem::temp_directory_path() / "render_bench_data").string();
   int frames = 40, threads = 0, W = 800, H = 600;
-  bool linear = false;
+  bool linear = false, rgba8 = false;
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--filter")) linear = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--size")) std::sscanf(v, "%dx%d", &W, &H);
     else if (!std::strcmp(a, "--bmp")) bmp = v;
+    else if (!std::strcmp(a, "--texels")) rgba8 = !std::strcmp(v, "rgba8");
   }
   W = std::clamp(W, 1, 4096);
   H = std::clamp(H, 1, 4096);
@@ -151,7 +154,20 @@ int main(int argc, char** argv) {
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, px.data());
+      if (rgba8) {
+        std::vector<unsigned char> rgba(px.size() * 4);
+        for (size_t i = 0; i < px.size(); ++i) {
+          const unsigned r = px[i] >> 11, g = (px[i] >> 5) & 63, b = px[i] & 31;
+          rgba[i * 4] = static_cast<unsigned char>((r << 3) | (r >> 2));
+          rgba[i * 4 + 1] = static_cast<unsigned char>((g << 2) | (g >> 4));
+          rgba[i * 4 + 2] = static_cast<unsigned char>((b << 3) | (b >> 2));
+          rgba[i * 4 + 3] = 255;
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tw, th, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, px.data());
+      }
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -239,9 +255,10 @@ int main(int argc, char** argv) {
   }
   size_t lit = 0;
   for (uint16_t c : buffer) lit += c != 0;
-  std::printf("%s, %d thread%s, %dx%d, %s: %zu triangles, %.2f ms per frame (median of %d), %.1f Mpixel/s, "
+  std::printf("%s, %d thread%s, %dx%d, %s, %s textures: %zu triangles, %.2f ms per frame (median of %d), %.1f Mpixel/s, "
               "%.0f%% of pixels drawn\n",
               renderer ? renderer : "?", threads, threads == 1 ? "" : "s", W, H, linear ? "linear" : "nearest",
+              rgba8 ? "RGBA8" : "RGB565",
               tris.size(), Median(times), frames, W * H / Median(times) / 1000.0, 100.0 * lit / buffer.size());
   if (!bmp.empty()) {
     // Rows come bottom-up from GL, as a BMP stores them.

@@ -1,13 +1,16 @@
 // Render time of a stand-in game scene: a textured room of a few thousand faces, four posed
 // characters and 0, 100 or 400 additive effect strips, at 320x240 to 1024x768, nearest and
 // bilinear, on one core and across the raster pool (whose output is checked to match).
-// Options: --frames N (medians of N frames), --threads N (pool workers), --filter
+// Options: --frames N (medians of N frames), --threads N (pool workers), --load N (N busy
+// threads run beside the measurement, for the pool on a loaded host), --multiply (the strips
+// multiply the colour below, as shadows do, in place of adding to it), --filter
 // nearest|linear, --only WIDTH, --strips N, --bmp FILE (the 800x600 frame with 100 strips),
 // --scene FILE (the drawn scene as a plain triangle list, for drawing the same scene with
 // another renderer; 100 strips unless --strips says otherwise), --isa sse2|avx2|wide (the
 // most the fast rows may use: SSE2, AVX2, AVX2 with AVX-512VL's registers; the default is the
 // best the processor has).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "combat/effects.h"
@@ -196,6 +200,8 @@ struct BenchScene {
   std::vector<std::vector<EffectPart>> parts;
   int shown = 0;
 
+  int stripBlend = 1;  // additive; 2: multiplied, as shadows are
+
   bool Build(const std::string& dir) {
     if (!room->Load((dir + "/room").c_str())) return false;
     room->SetPerspective(true);
@@ -230,7 +236,7 @@ struct BenchScene {
         p.frame = Frame::Create(slot.frame);
         p.material = Material::Create();
         p.material->emissive = {0.6f, 0.5f, 0.4f, 0};
-        AttachEffectVisual(p.frame, &p.visual, s, k, kShapeQuad.vertices, 4, 6.0f + (i % 5), 25, 1, true);
+        AttachEffectVisual(p.frame, &p.visual, s, k, kShapeQuad.vertices, 4, 6.0f + (i % 5), 25, stripBlend, true);
         if (k > 0) {
           float a = i * 0.37f;
           p.frame->SetPosition(root, std::sin(a) * (1 + i % 9), 0.3f + (i % 7) * 0.6f, 4 + std::cos(a) * (1 + i % 6));
@@ -375,8 +381,9 @@ std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
-               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--isa sse2|avx2|wide]\n");
+               "usage: render_bench [--frames N] [--threads N] [--load N] [--multiply] [--filter nearest|linear]\n"
+               "                    [--only WIDTH] [--strips 0|100|400] [--bmp FILE] [--scene FILE]\n"
+               "                    [--isa sse2|avx2|wide]\n");
 }
 
 }  // namespace
@@ -387,7 +394,9 @@ int main(int argc, char** argv) {
   int filterOnly = -1;  // -1 both, 0 nearest, 1 linear
   int only = 0;         // a width: run that size only
   int stripsOnly = -1;
-  int threads = DefaultRasterThreads();
+  int threads = -1;  // the default, as the game has it
+  int load = 0;  // busy threads beside the measurement
+  bool multiply = false;  // strips multiplied instead of added
   for (int i = 1; i < argc; ++i) {
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* a = argv[i];
@@ -398,6 +407,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--only") && (v = next())) only = std::atoi(v);
     else if (!std::strcmp(a, "--strips") && (v = next())) stripsOnly = std::clamp(std::atoi(v), 0, 400);
     else if (!std::strcmp(a, "--threads") && (v = next())) threads = std::clamp(std::atoi(v), 0, 64);
+    else if (!std::strcmp(a, "--load") && (v = next())) load = std::clamp(std::atoi(v), 0, 256);
+    else if (!std::strcmp(a, "--multiply")) multiply = true;
     else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
       filterOnly = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--linear")) filterOnly = 1;
@@ -415,16 +426,25 @@ int main(int argc, char** argv) {
   WriteRoom(dir);
   WriteCharacter(dir);
   BenchScene scene;
+  scene.stripBlend = multiply ? 2 : 1;
   if (!scene.Build(dir)) {
     std::fprintf(stderr, "render_bench: could not build the stand-in scene in %s\n", dir.c_str());
     return 1;
   }
   const RasterIsa isa = RasterIsaUsed();
+  std::atomic<bool> loaded{load > 0};
+  std::vector<std::thread> busy;
+  for (int i = 0; i < load; ++i)
+    busy.emplace_back([&loaded] {
+      volatile uint64_t x = 0;
+      while (loaded.load(std::memory_order_relaxed)) x = x + 1;
+    });
   std::printf("scene: %d room faces, 4 characters, up to 400 effect strips; pool: %d workers + the caller; "
-              "rows in %s; medians of %d frames\n",
-              scene.room->GetFaceCount(), threads,
+              "rows in %s; medians of %d frames, one core and the pool in turn; %d busy threads beside (%u hardware "
+              "threads)\n",
+              scene.room->GetFaceCount(), threads < 0 ? DefaultRasterThreads() : threads,
               isa == RasterIsa::Sse2 ? "SSE2" : (isa == RasterIsa::Avx2 ? "AVX2" : "AVX2 with AVX-512VL's registers"),
-              frames);
+              frames, load, std::thread::hardware_concurrency());
   std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter",
               "1 core ms", "Mpixel/s", "pool ms", "Mpixel/s", "gain");
   const float field = 0.8f;
@@ -438,30 +458,33 @@ int main(int argc, char** argv) {
       scene.ShowStrips(strips);
       for (int filter = 0; filter < 2; ++filter) {
         if (filterOnly >= 0 && filter != filterOnly) continue;
+        // One core and the pool frame by frame in turn, so both see the same load.
         std::vector<uint16_t> color[2], depth[2];
-        double ms[2];
+        ImDevice dev[2];
+        Viewport* vp[2];
         for (int pass = 0; pass < 2; ++pass) {
-          SetRasterThreads(pass == 0 ? 0 : threads);
           color[pass].assign(static_cast<size_t>(w) * h, 0);
           depth[pass].assign(static_cast<size_t>(w) * h, 0);
-          ImDevice dev;
-          dev.SetTarget({color[pass].data(), w, depth[pass].data(), w, w, h, 0, 0, w, h});
-          dev.scene.linearTextures = filter == 1;
-          dev.SetRenderState(RenderState::TextureFilter, filter);
-          Viewport* vp = Viewport::Create(&dev, scene.camera, 0, 0, w, h);
-          vp->SetField(field);
-          std::vector<double> times;
-          for (int f = 0; f < frames + 2; ++f) {
-            scene.Pose(1.0f + static_cast<float>(f % 40));
-            auto t0 = std::chrono::steady_clock::now();
-            vp->Clear();
-            vp->Render(scene.root);
-            double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            if (f >= 2) times.push_back(t);  // the first frames warm caches and start threads
-          }
-          ms[pass] = Median(times);
-          vp->Release();
+          dev[pass].SetTarget({color[pass].data(), w, depth[pass].data(), w, w, h, 0, 0, w, h});
+          dev[pass].scene.linearTextures = filter == 1;
+          dev[pass].SetRenderState(RenderState::TextureFilter, filter);
+          vp[pass] = Viewport::Create(&dev[pass], scene.camera, 0, 0, w, h);
+          vp[pass]->SetField(field);
         }
+        std::vector<double> times[2];
+        for (int f = 0; f < frames + 2; ++f) {
+          scene.Pose(1.0f + static_cast<float>(f % 40));
+          for (int pass = 0; pass < 2; ++pass) {
+            SetRasterThreads(pass == 0 ? 0 : threads);
+            auto t0 = std::chrono::steady_clock::now();
+            vp[pass]->Clear();
+            vp[pass]->Render(scene.root);
+            double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (f >= 2) times[pass].push_back(t);  // the first frames warm caches and start threads
+          }
+        }
+        const double ms[2] = {Median(times[0]), Median(times[1])};
+        for (Viewport* v : vp) v->Release();
         std::printf("%4dx%-4d %6d %-7s | %9.2f %9.1f | %9.2f %9.1f | %5.2fx | colour %s, depth %s\n", w, h, strips,
                     filter ? "linear" : "nearest", ms[0], w * h / ms[0] / 1000.0, ms[1], w * h / ms[1] / 1000.0,
                     ms[0] / ms[1], Compare(color[0], color[1], w).c_str(), Compare(depth[0], depth[1], w).c_str());
@@ -471,6 +494,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  loaded = false;
+  for (std::thread& t : busy) t.join();
   SetRasterThreads(-1);
   StopRasterPool();
   scene.ShowStrips(stripsOnly >= 0 ? stripsOnly : 100);

@@ -40,6 +40,7 @@ struct TriSetup {
   float fa[kAttrs], dx[kAttrs], dy[kAttrs];
   const uint32_t* texels;
   const uint16_t* t565;
+  const uint32_t* pairs;  // rows of tw + 1 texels (texelPairs)
   int tw, th, shift, mu, mv;  // shift, mu and mv for power-of-two textures
   bool pow2, keyed, perspective, zTest, zWrite, depthWork;
   BlendFactor sf, df;
@@ -297,6 +298,7 @@ namespace avx {
 namespace wide {
 #define RZ_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
 #define RZ_WIDE 1
+#define RZ_AVX512 1
 #define RZ_FN inline __attribute__((always_inline, target(RZ_TARGET)))
 #define RZ_KERNEL __attribute__((target(RZ_TARGET)))
 #define RZ_LAMBDA __attribute__((always_inline, target(RZ_TARGET)))
@@ -305,6 +307,7 @@ namespace wide {
 #undef RZ_FN
 #undef RZ_KERNEL
 #undef RZ_LAMBDA
+#undef RZ_AVX512
 #undef RZ_TARGET
 }  // namespace wide
 
@@ -404,6 +407,7 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
   s.perspective = tex && st.perspective;
   s.texels = tex ? tex->texels : nullptr;
   s.t565 = tex ? tex->texels565 : nullptr;
+  s.pairs = tex ? tex->texelPairs : nullptr;
   s.tw = tex ? tex->width : 1;
   s.th = tex ? tex->height : 1;
   s.pow2 = (s.tw & (s.tw - 1)) == 0 && (s.th & (s.th - 1)) == 0;

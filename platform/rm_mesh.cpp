@@ -78,7 +78,16 @@ Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitc
       t->texels565_[static_cast<size_t>(y) * width + x] = row[x];
     }
   }
-  t->data_ = {width, height, t->texels_.data(), hasKey, t->texels565_.data()};
+  t->data_ = {width, height, t->texels_.data(), hasKey, t->texels565_.data(), nullptr};
+  if ((width & (width - 1)) == 0 && (height & (height - 1)) == 0 && !hasKey) {  // keyed ones sample nearest
+    const size_t w = static_cast<size_t>(width);
+    t->texelPairs_.resize((w + 1) * static_cast<size_t>(height));
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+      std::copy_n(&t->texels_[y * w], w, &t->texelPairs_[y * (w + 1)]);
+      t->texelPairs_[y * (w + 1) + w] = t->texels_[y * w];
+    }
+    t->data_.texelPairs = t->texelPairs_.data();
+  }
   return t;
 }
 

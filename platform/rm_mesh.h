@@ -56,6 +56,7 @@ class Texture : public Object {
   ~Texture() override;
   std::vector<uint32_t> texels_;
   std::vector<uint16_t> texels565_;
+  std::vector<uint32_t> texelPairs_;
   TextureData data_;
   uint32_t handle_ = 0;
   std::string file_;

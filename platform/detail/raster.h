@@ -22,6 +22,9 @@ struct TextureData {
   bool keyed = false;
   // The same texels as RGB565 (optional), followed by one spare texel that wide loads may read.
   const uint16_t* texels565 = nullptr;
+  // The same texels again with each row followed by its first texel (optional, power-of-two
+  // sizes), so that a texel and its right-hand neighbour, wrapped, load as one 64-bit pair.
+  const uint32_t* texelPairs = nullptr;
 };
 
 enum class BlendFactor : uint8_t {

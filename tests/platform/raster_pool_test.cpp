@@ -2,6 +2,7 @@
 // workers against the same triangles drawn at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -309,6 +310,37 @@ TEST_F(RasterPool, AForkedChildStartsItsOwnWorkers) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   EXPECT_EQ(RasterPoolThreadsRunning(), 3);
+}
+
+// Every band runs exactly once, whether there are fewer bands than workers or many more, over
+// many runs in a row (a worker late for one run must not take a band of the next).
+TEST_F(RasterPool, RunBandsRunsEveryBandOnce) {
+  struct Counts {
+    std::vector<std::atomic<int>> hits;
+    explicit Counts(int n) : hits(static_cast<size_t>(n)) {}
+  };
+  auto count = [](void* ctx, int band) { static_cast<Counts*>(ctx)->hits[static_cast<size_t>(band)].fetch_add(1); };
+  for (int workers : {0, 1, 3, 8}) {
+    SetRasterThreads(workers);
+    for (int bands : {1, 2, 5, 37, 1000}) {
+      for (int run = 0; run < 200; ++run) {
+        Counts c(bands);
+        RunRasterBands(bands, count, &c);
+        for (int b = 0; b < bands; ++b)
+          ASSERT_EQ(c.hits[static_cast<size_t>(b)].load(), 1)
+              << "workers " << workers << ", bands " << bands << ", run " << run << ", band " << b;
+      }
+    }
+    EXPECT_EQ(RasterPoolThreadsRunning(), workers);
+  }
+  SetRasterThreads(3);
+  const int many = (1 << 20) + 7;  // more than one hand-out word holds
+  Counts c(many);
+  RunRasterBands(many, count, &c);
+  int wrong = 0;
+  for (int b = 0; b < many; ++b) wrong += c.hits[static_cast<size_t>(b)].load() != 1;
+  EXPECT_EQ(wrong, 0);
+  RunRasterBands(0, count, &c);
 }
 
 TEST_F(RasterPool, DefaultWorkersLeaveACoreAndStopAtEight) {

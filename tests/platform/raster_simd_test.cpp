@@ -1,5 +1,5 @@
-// The bilinear fast rows give the reference path's pixels with each instruction set the
-// processor has.
+// The bilinear and multiply fast rows give the reference path's pixels with each instruction
+// set the processor has.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -90,6 +90,53 @@ TEST_P(RasterSimd, BilinearRowsMatchTheReferencePath) {
     ASSERT_EQ(FirstDifference(fast, ref), "") << "triangle " << i;
   }
   texture->Release();
+}
+
+// Multiplied triangles (source zero, destination source colour): white and tinted, untextured,
+// nearest over a keyed texture and bilinear, all depth modes, over noisy colour and depth.
+TEST_P(RasterSimd, MultiplyRowsMatchTheReferencePath) {
+  Rng rng{31};
+  std::vector<uint16_t> px(16 * 32);
+  for (uint16_t& p : px) p = static_cast<uint16_t>(rng.Next());
+  px[5] = px[40] = 0xF81F;
+  Texture* plain = Texture::Create(16, 32, px.data(), 32, false, 0);
+  Texture* keyed = Texture::Create(16, 32, px.data(), 32, true, 0xF81F);
+  const TextureData views[2] = {plain->Data(), keyed->Data()};
+  Canvas fast, ref;
+  for (int i = 0; i < kW * kH; ++i) {
+    fast.color[i] = ref.color[i] = static_cast<uint16_t>(rng.Next());
+    fast.depth[i] = ref.depth[i] = static_cast<uint16_t>(rng.Next() | 0x2000);
+  }
+  SetRasterThreads(0);
+  LimitRasterIsa(GetParam());
+  if (RasterIsaUsed() != GetParam()) GTEST_SKIP() << "the processor lacks this instruction set";
+  for (int i = 0; i < 1500; ++i) {
+    RasterState st;
+    const uint32_t tex = rng.Next() % 4;  // none, plain nearest, plain bilinear, keyed
+    st.texture = tex == 0 ? nullptr : &views[tex == 3];
+    st.linear = tex == 2;
+    st.zTest = rng.Next() % 3 != 0;
+    st.zWrite = st.zTest && (rng.Next() & 1);
+    st.perspective = rng.Next() & 1;
+    st.blend = true;
+    st.src = BlendFactor::Zero;
+    st.dst = BlendFactor::SrcColor;
+    const bool tinted = rng.Next() & 1;
+    const float size = 1.5f + rng.Unit() * (i % 3 == 0 ? 150.0f : 20.0f);
+    const float cx = rng.Unit() * kW, cy = rng.Unit() * kH;
+    RasterVertex v[3];
+    for (RasterVertex& p : v)
+      p = {cx + (rng.Unit() - 0.5f) * size, cy + (rng.Unit() - 0.5f) * size, rng.Unit(), 0.3f + rng.Unit(),
+           tinted ? 200.0f : 255, tinted ? 90.0f : 255, tinted ? 17.0f : 255, 255, (rng.Unit() - 0.5f) * 6,
+           (rng.Unit() - 0.5f) * 6};
+    SetRasterReferencePath(false);
+    DrawTriangle(fast.Target(), st, v[0], v[1], v[2]);
+    SetRasterReferencePath(true);
+    DrawTriangle(ref.Target(), st, v[0], v[1], v[2]);
+    ASSERT_EQ(FirstDifference(fast, ref), "") << "triangle " << i << ", texture kind " << tex;
+  }
+  plain->Release();
+  keyed->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSet, RasterSimd, ::testing::Values(RasterIsa::Sse2, RasterIsa::Avx2, RasterIsa::Avx2Wide),
