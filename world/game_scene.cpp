@@ -111,7 +111,10 @@ bool RunSubState(Actor& player) {
 bool GameSceneFrame() {
   if (static_cast<double>(plat::TimeGetTime()) < gNextTickTime) gNextTickTime = static_cast<double>(plat::TimeGetTime());
   gTickLag = std::fabs(static_cast<double>(plat::TimeGetTime()) - gNextTickTime);
-  if (gTickLag < kTickPeriodMs) return true;
+  if (gTickLag < kTickPeriodMs) {
+    NoteNextTickDue();
+    return true;
+  }
   do {
     gTickLag -= kTickPeriodMs;
     PollInput();
@@ -122,7 +125,17 @@ bool GameSceneFrame() {
   } while (gTickLag >= kTickPeriodMs);
   RenderGameScene();
   MeasureFrameRate();
+  NoteNextTickDue();
   return true;
+}
+
+void NoteNextTickDue() {
+  const double due = std::ceil(gNextTickTime + kTickPeriodMs);
+  if (!(due >= 1.0 && due < 4294967296.0)) return;
+  // The first whole reading whose distance from the due tick time reaches the period.
+  uint32_t reading = static_cast<uint32_t>(due);
+  if (std::fabs(static_cast<double>(reading - 1) - gNextTickTime) >= kTickPeriodMs) --reading;
+  plat::NoteNextFrameDue(reading);
 }
 
 bool GameTick() {
