@@ -103,6 +103,11 @@ std::string PresentRendererName();
 // The last presented picture as read back from the renderer, 0xAARRGGBB.
 bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height);
 
+// A w x h RGB565 picture scaled for an outW x outH output as presented without a GPU, read
+// back as 0xAARRGGBB: through SDL's software renderer (reference) or the game's own path.
+bool ScalePictureForTests(const uint16_t* pic, int w, int h, int outW, int outH, bool reference,
+                          std::vector<uint32_t>* argb);
+
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);
 
