@@ -210,6 +210,15 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
   if (bands.empty()) return true;
   return SDL_UpdateWindowSurfaceRects(win, bands.data(), static_cast<int>(bands.size())) == 0;
 }
+bool CoversDesktop(SDL_Window* win) {
+  SDL_Rect desk;
+  const int index = SDL_GetWindowDisplayIndex(win);
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &desk) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(win, &x, &y);
+  SDL_GetWindowSize(win, &w, &h);
+  return (SDL_GetWindowFlags(win) & SDL_WINDOW_BORDERLESS) && x == desk.x && y == desk.y && w == desk.w && h == desk.h;
+}
 }  // namespace
 
 bool EnterGameMode(int width, int height) {
@@ -217,7 +226,11 @@ bool EnterGameMode(int width, int height) {
   DropRenderer();
   // Without a real display (the dummy driver) nothing can be seen: keep only the size.
   SDL_Window* win = DisplayAvailable() ? SdlMainWindow() : nullptr;
-  if (win) {
+  // A window made at the desktop's place and size already covers it: nothing to ask the
+  // window manager, whose answer SDL would wait for.
+  if (win && CoversDesktop(win)) {
+    gWindowBefore = SDL_Rect{0, 0, 0, 0};
+  } else if (win) {
     // Cover the whole desktop also where no window manager carries out the full-screen request.
     SDL_GetWindowPosition(win, &gWindowBefore.x, &gWindowBefore.y);
     SDL_GetWindowSize(win, &gWindowBefore.w, &gWindowBefore.h);
@@ -228,6 +241,8 @@ bool EnterGameMode(int width, int height) {
       SDL_SetWindowSize(win, desk.w, desk.h);
     }
     SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  if (win) {
     // The 2D scenes pace themselves; waiting for vertical sync would halve their speed.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
