@@ -3,6 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +27,8 @@ int gW = 0, gH = 0;
 // The accelerated path: SDL's renderer scales and converts an RGB565 texture on the GPU.
 SDL_Renderer* gRenderer = nullptr;
 SDL_Texture* gTexture = nullptr;
-uint64_t gPresents = 0;
+// Read by benchmarks from another thread.
+std::atomic<uint64_t> gPresents{0};
 SDL_Rect gWindowBefore{0, 0, 0, 0};
 
 // The software path: the picture is scaled and converted here straight into the window's
@@ -165,6 +172,74 @@ void FillBlack(const Scaler& s, uint8_t* out, int pitch) {
   }
 }
 
+// A few threads of the present's own that write row bands of large outputs (the raster
+// pool draws triangle batches only). Idle between presents.
+constexpr int64_t kSpreadPixels = 1 << 20;
+class BandWorkers {
+ public:
+  explicit BandWorkers(int n) {
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Loop(i + 1); });
+  }
+  ~BandWorkers() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  size_t size() const { return threads_.size(); }
+  // Runs fn(0) here and fn(1) .. fn(parts - 1) on the workers; returns when all are done.
+  void Run(int parts, const std::function<void(int)>& fn) {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      fn_ = &fn;
+      parts_ = parts;
+      pending_ = parts - 1;
+      ++generation_;
+    }
+    wake_.notify_all();
+    fn(0);
+    std::unique_lock<std::mutex> l(m_);
+    done_.wait(l, [this] { return pending_ == 0; });
+    fn_ = nullptr;
+  }
+
+ private:
+  void Loop(int part) {
+    uint64_t seen = 0;
+    for (;;) {
+      std::unique_lock<std::mutex> l(m_);
+      wake_.wait(l, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      if (part >= parts_) continue;
+      const std::function<void(int)>* fn = fn_;
+      l.unlock();
+      (*fn)(part);
+      l.lock();
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* fn_ = nullptr;
+  int parts_ = 0, pending_ = 0;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
+BandWorkers& PresentWorkers() {
+  static BandWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3));
+  return workers;
+}
+
+void RunBands(int parts, const std::function<void(int)>& fn) {
+  if (parts <= 1) fn(0);
+  else PresentWorkers().Run(parts, fn);
+}
+
 // The picture into the window surface; only the output rows of source rows that changed
 // since the surface last showed a picture are written and sent.
 bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
@@ -176,6 +251,8 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
   const bool whole = !gShownValid || ws != gShownSurface || ws->pixels != gShownPixels || gShown.size() != count;
   if (whole) FillBlack(gScaler, out, ws->pitch);
   std::vector<SDL_Rect> bands;
+  std::vector<std::pair<int, int>> runs;
+  int changedRows = 0;
   int y = 0;
   const int vh = gScaler.view.h;
   while (y < vh) {
@@ -198,9 +275,20 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
       }
       ++y;
     }
-    ScaleRows(gScaler, pic, out, ws->pitch, start, y);
+    runs.push_back({start, y});
+    changedRows += y - start;
     if (!whole) bands.push_back({gScaler.view.x, gScaler.view.y + start, gScaler.view.w, y - start});
   }
+  // Large outputs are written in row bands across a few threads.
+  const int parts =
+      static_cast<int64_t>(changedRows) * gScaler.view.w >= kSpreadPixels ? 1 + static_cast<int>(PresentWorkers().size()) : 1;
+  auto band = [&](int part) {
+    const int lo = static_cast<int>(static_cast<int64_t>(vh) * part / parts);
+    const int hi = static_cast<int>(static_cast<int64_t>(vh) * (part + 1) / parts);
+    for (const auto& [r0, r1] : runs)
+      if (std::max(r0, lo) < std::min(r1, hi)) ScaleRows(gScaler, pic, out, ws->pitch, std::max(r0, lo), std::min(r1, hi));
+  };
+  RunBands(parts, band);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   gShown.assign(pic, pic + count);
   gShownSurface = ws;
@@ -312,7 +400,7 @@ void NoteFirstPresent() {
 }
 
 void PresentSurface(const Surface& s) {
-  ++gPresents;
+  gPresents.fetch_add(1, std::memory_order_relaxed);
   if (!gInMode || s.Width() != gW || s.Height() != gH) return;
   if (gSoftware) {
     SDL_Window* win = SdlMainWindow();
@@ -330,7 +418,7 @@ void PresentSurface(const Surface& s) {
   }
 }
 
-uint64_t PresentCount() { return gPresents; }
+uint64_t PresentCount() { return gPresents.load(std::memory_order_relaxed); }
 
 void RedrawGameWindow() {
   if (!gInMode) return;
@@ -405,7 +493,12 @@ bool ScalePictureForTests(const uint16_t* pic, int w, int h, int outW, int outH,
     Scaler s;
     if (SetUpScaler(&s, w, h, outW, outH, out->format->format)) {
       FillBlack(s, static_cast<uint8_t*>(out->pixels), out->pitch);
-      ScaleRows(s, pic, static_cast<uint8_t*>(out->pixels), out->pitch, 0, s.view.h);
+      // In bands across the workers, as large outputs are written.
+      const int parts = 1 + static_cast<int>(PresentWorkers().size());
+      RunBands(parts, [&](int part) {
+        ScaleRows(s, pic, static_cast<uint8_t*>(out->pixels), out->pitch, s.view.h * part / parts,
+                  s.view.h * (part + 1) / parts);
+      });
       ok = true;
     }
   }
