@@ -30,7 +30,6 @@
 #include "platform/display.h"
 
 namespace fs = std::filesystem;
-extern char** environ;
 
 namespace {
 

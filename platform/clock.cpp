@@ -66,4 +66,9 @@ int TimerPeriodDepth() { return gPeriodDepth; }
 
 void SetClockHooks(ClockHooks hooks) { gHooks = std::move(hooks); }
 
+bool NotedFrameDue(uint32_t* due) {
+  if (gDueNoted && due) *due = gNextDue;
+  return gDueNoted;
+}
+
 }  // namespace plat

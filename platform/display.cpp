@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/detail/sdl_window.h"
@@ -334,36 +334,39 @@ bool EnterGameMode(int width, int height) {
     // The 2D scenes pace themselves; waiting for vertical sync would halve their speed.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (HardwarePresentLikely()) {
-      gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
-      if (gRenderer) {
-        SDL_RenderSetLogicalSize(gRenderer, width, height);
-        gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!gTexture) {
-          std::fprintf(stderr, "display: no %dx%d RGB565 texture: %s\n", width, height, SDL_GetError());
-          DropRenderer();
-          SDL_SetWindowFullscreen(win, 0);
-          return false;
-        }
-        SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(gRenderer);
-        SDL_RenderPresent(gRenderer);
-      }
-    }
+    if (HardwarePresentLikely()) gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED);
+    gW = width;
+    gH = height;
     if (!gRenderer) {
       // The window's own surface, without an OpenGL texture behind it.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       SDL_Surface* ws = SDL_GetWindowSurface(win);
-      gW = width;
-      gH = height;
-      if (!ws || !SetUpScaler(&gScaler, width, height, ws->w, ws->h, ws->format->format)) {
-        std::fprintf(stderr, "display: no surface to draw on for the game window: %s\n", SDL_GetError());
+      if (ws && SetUpScaler(&gScaler, width, height, ws->w, ws->h, ws->format->format)) {
+        gSoftware = true;
+        std::vector<uint16_t> black(static_cast<size_t>(width) * height, 0);
+        PresentToWindowSurface(win, black.data());
+      } else {
+        // A pixel format the own path does not write (3 bytes, a palette): SDL's renderer.
+        gRenderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+      }
+    }
+    if (!gSoftware) {
+      if (!gRenderer) {
+        std::fprintf(stderr, "display: no renderer for the game window: %s\n", SDL_GetError());
         SDL_SetWindowFullscreen(win, 0);
         return false;
       }
-      gSoftware = true;
-      std::vector<uint16_t> black(static_cast<size_t>(width) * height, 0);
-      PresentToWindowSurface(win, black.data());
+      SDL_RenderSetLogicalSize(gRenderer, width, height);
+      gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (!gTexture) {
+        std::fprintf(stderr, "display: no %dx%d RGB565 texture: %s\n", width, height, SDL_GetError());
+        DropRenderer();
+        SDL_SetWindowFullscreen(win, 0);
+        return false;
+      }
+      SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+      SDL_RenderClear(gRenderer);
+      SDL_RenderPresent(gRenderer);
     }
   }
   gInMode = true;

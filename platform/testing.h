@@ -18,6 +18,9 @@ struct ClockHooks {
   std::function<void(uint32_t)> sleep;
 };
 void SetClockHooks(ClockHooks hooks);
+// The reading the last frame noted as its next frame's due time (NoteNextFrameDue), if it
+// has not been used by a pause yet.
+bool NotedFrameDue(uint32_t* due);
 
 // Keys held by a test, OR-ed into the keyboard state, and a stand-in joystick.
 void SetTestKey(int vk, bool down);

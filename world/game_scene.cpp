@@ -130,11 +130,11 @@ bool GameSceneFrame() {
 }
 
 void NoteNextTickDue() {
-  const double due = std::ceil(gNextTickTime + kTickPeriodMs);
-  if (!(due >= 1.0 && due < 4294967296.0)) return;
-  // The first whole reading whose distance from the due tick time reaches the period.
-  uint32_t reading = static_cast<uint32_t>(due);
-  if (std::fabs(static_cast<double>(reading - 1) - gNextTickTime) >= kTickPeriodMs) --reading;
+  const double from = std::floor(gNextTickTime + kTickPeriodMs) - 1.0;
+  if (!(from >= 0.0 && from < 4294967290.0)) return;
+  // The first whole reading at which the lag, worked out as the frame does, reaches the period.
+  uint32_t reading = static_cast<uint32_t>(from);
+  for (int i = 0; i < 4 && std::fabs(static_cast<double>(reading) - gNextTickTime) < kTickPeriodMs; ++i) ++reading;
   plat::NoteNextFrameDue(reading);
 }
 
