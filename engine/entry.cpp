@@ -24,7 +24,7 @@ int RunSceneLoop(const std::array<SceneFrameFn, kSceneCount>& table, WindowProcF
     // MENDED: a scene id outside the table ends the loop as a failed frame would, not through a wild pointer.
     const bool known = gSceneId >= 0 && gSceneId < kSceneCount;
     if (known && table[gSceneId]()) {
-      plat::Sleep(1);
+      plat::PauseBetweenFrames();
       continue;
     }
     plat::MessageBox("予期せぬエラーが発生しました", "警告", plat::kBoxTopmost);

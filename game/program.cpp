@@ -91,7 +91,7 @@ int WinMain() {
   RemoveStaleSaveTemporaries();
   RemoveStaleComboTemporaries();
   if (!RegisterGameWindowClass()) return FailStartup("ウインドウクラスの登録に失敗しました。", false);
-  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480)) return FailStartup("ウインドウの作成に失敗しました。", false);
+  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480, true)) return FailStartup("ウインドウの作成に失敗しました。", false);
   plat::TimeBeginPeriod(1);
   plat::DisableTextInput();
   gHwnd = true;

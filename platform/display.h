@@ -16,7 +16,7 @@ void LeaveGameMode();
 bool InGameMode();
 // Shows the surface's pixels (RGB565) on the screen.
 void PresentSurface(const Surface& s);
-// Frames shown since start (counted also when there is no window).
+// Frames shown since start (counted also when there is no window); safe to read from any thread.
 uint64_t PresentCount();
 
 }  // namespace plat

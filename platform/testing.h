@@ -18,6 +18,9 @@ struct ClockHooks {
   std::function<void(uint32_t)> sleep;
 };
 void SetClockHooks(ClockHooks hooks);
+// The reading the last frame noted as its next frame's due time (NoteNextFrameDue), if it
+// has not been used by a pause yet.
+bool NotedFrameDue(uint32_t* due);
 
 // Keys held by a test, OR-ed into the keyboard state, and a stand-in joystick.
 void SetTestKey(int vk, bool down);
@@ -108,6 +111,11 @@ bool ReadPresentedPixels(std::vector<uint32_t>* argb, int* width, int* height);
 // rename fails.
 enum class WriteFault { None, ShortWrite, FailedSync, FailedRename };
 void SetWriteFault(WriteFault fault);
+
+// A w x h RGB565 picture scaled for an outW x outH output as presented without a GPU, read
+// back as 0xAARRGGBB: through SDL's software renderer (reference) or the game's own path.
+bool ScalePictureForTests(const uint16_t* pic, int w, int h, int outW, int outH, bool reference,
+                          std::vector<uint32_t>* argb);
 
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);

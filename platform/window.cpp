@@ -82,13 +82,31 @@ bool InitWindowSystem() {
   return true;
 }
 
-bool CreateMainWindow(const std::string& title, int width, int height) {
+bool CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop) {
   if (!gVideoUp) return false;
   // Made as the present path needs it, so that no renderer has to make it again.
   const bool gl = HardwarePresentLikely() && DisplayAvailable();
-  gWindow = SDL_CreateWindow(title.c_str(), 0, 0, width, height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (gl ? SDL_WINDOW_OPENGL : 0));
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (gl ? SDL_WINDOW_OPENGL : 0);
+  int x = 0, y = 0;
+  SDL_Rect desk;
+  if (coverDesktop && DisplayAvailable() && SDL_GetDisplayBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0) {
+    x = desk.x;
+    y = desk.y;
+    width = desk.w;
+    height = desk.h;
+  }
+  gWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
   return gWindow != nullptr;
+}
+
+bool DesktopSize(int* width, int* height) {
+  if (!gVideoUp || !DisplayAvailable()) return false;
+  const int index = gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0;
+  SDL_Rect desk;
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &desk) != 0 || desk.w <= 0 || desk.h <= 0) return false;
+  *width = desk.w;
+  *height = desk.h;
+  return true;
 }
 
 bool MainWindowExists() { return gWindow != nullptr; }

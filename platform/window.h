@@ -12,8 +12,10 @@ const std::string& InstanceLockName();
 
 // Brings up the window system (video and joystick); false on failure.
 bool InitWindowSystem();
-// Creates the hidden borderless window; false on failure.
-bool CreateMainWindow(const std::string& title, int width, int height);
+// Creates the hidden borderless window; false on failure. With coverDesktop and a display it
+// is made full-screen on the desktop at once, so that taking the screen later needs no
+// answer from the window manager.
+bool CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop = false);
 bool MainWindowExists();
 void ShowMainWindow();
 void HideMainWindow();
@@ -22,6 +24,8 @@ void ShowCursor(bool show);
 bool CursorVisible();
 // Switches text input (the input method) off for the window.
 void DisableTextInput();
+// The size of the desktop the game window lies on; false without a display.
+bool DesktopSize(int* width, int* height);
 // Whether boxes and windows can really be shown (false with the dummy video driver).
 bool DisplayAvailable();
 // Closes the window and the window system.

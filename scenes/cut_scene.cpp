@@ -98,7 +98,10 @@ void RunCutSceneTicks(void (*tick)(), bool (*render)()) {
   const double now = static_cast<double>(plat::TimeGetTime());
   if (now < gNextTickTime) gNextTickTime = now;
   gTickLag = std::fabs(static_cast<double>(plat::TimeGetTime()) - gNextTickTime);
-  if (gTickLag < kTickPeriodMs) return;
+  if (gTickLag < kTickPeriodMs) {
+    NoteNextTickDue();
+    return;
+  }
   do {
     gTickLag -= kTickPeriodMs;
     tick();
@@ -106,6 +109,7 @@ void RunCutSceneTicks(void (*tick)(), bool (*render)()) {
   } while (gTickLag >= kTickPeriodMs);
   render();
   MeasureFrameRate();
+  NoteNextTickDue();
 }
 
 void SettleCameraBehindPlayer() {

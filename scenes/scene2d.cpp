@@ -1,5 +1,6 @@
 #include "scenes/scene2d.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/entry.h"
@@ -26,6 +27,9 @@ void ReleaseSlotSurface(PictureSlot& s) {
 }  // namespace
 
 bool RunSceneFrame(uint32_t& lastFrameTime, double intervalMs, PhaseFn phase) {
+  // The first whole-millisecond reading that ends the wait: slept for, then read for.
+  const uint32_t waitMs = static_cast<uint32_t>(std::ceil(intervalMs));
+  plat::SleepUntilNear(lastFrameTime + waitMs);
   while (static_cast<double>(static_cast<uint32_t>(plat::TimeGetTime() - lastFrameTime)) < intervalMs) {
   }
   lastFrameTime = plat::TimeGetTime();
@@ -35,6 +39,7 @@ bool RunSceneFrame(uint32_t& lastFrameTime, double intervalMs, PhaseFn phase) {
   // MENDED: a failed phase may have released the graphics (its box follows the release): the
   // frame then shows nothing rather than blitting through surfaces that are gone.
   if (ok && gBackBuffer && gPrimarySurface) gPrimarySurface->Blt(nullptr, gBackBuffer, nullptr, 0, nullptr);
+  plat::NoteNextFrameDue(lastFrameTime + waitMs);
   return true;
 }
 

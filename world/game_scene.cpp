@@ -111,7 +111,10 @@ bool RunSubState(Actor& player) {
 bool GameSceneFrame() {
   if (static_cast<double>(plat::TimeGetTime()) < gNextTickTime) gNextTickTime = static_cast<double>(plat::TimeGetTime());
   gTickLag = std::fabs(static_cast<double>(plat::TimeGetTime()) - gNextTickTime);
-  if (gTickLag < kTickPeriodMs) return true;
+  if (gTickLag < kTickPeriodMs) {
+    NoteNextTickDue();
+    return true;
+  }
   do {
     gTickLag -= kTickPeriodMs;
     PollInput();
@@ -122,7 +125,17 @@ bool GameSceneFrame() {
   } while (gTickLag >= kTickPeriodMs);
   RenderGameScene();
   MeasureFrameRate();
+  NoteNextTickDue();
   return true;
+}
+
+void NoteNextTickDue() {
+  const double from = std::floor(gNextTickTime + kTickPeriodMs) - 1.0;
+  if (!(from >= 0.0 && from < 4294967290.0)) return;
+  // The first whole reading at which the lag, worked out as the frame does, reaches the period.
+  uint32_t reading = static_cast<uint32_t>(from);
+  for (int i = 0; i < 4 && std::fabs(static_cast<double>(reading) - gNextTickTime) < kTickPeriodMs; ++i) ++reading;
+  plat::NoteNextFrameDue(reading);
 }
 
 bool GameTick() {

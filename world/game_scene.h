@@ -21,6 +21,8 @@ constexpr double kTickPeriodMs = 16.66;
 
 bool GameSceneFrame();
 bool GameTick();
+// Tells the scene loop's pause when the next tick falls due, so that it sleeps until then.
+void NoteNextTickDue();
 void SyncActorPhysics();
 void SeparateActors();
 void CountDownInvulnerability(int slot);

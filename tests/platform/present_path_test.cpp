@@ -92,3 +92,21 @@ TEST(PresentPath, SoftwareRendererWithoutGpuAndTheSamePictureEitherWay) {
       << "the picture read back differs between the software and the " << Field(out, 2, "renderer")
       << " renderer\n" << out;
 }
+
+TEST(PresentPath, OwnScalingMatchesSdlsSoftwareRendererAtEverySize) {
+  std::vector<uint16_t> pic(640 * 480);
+  uint32_t seed = 12345;
+  for (uint16_t& p : pic) p = static_cast<uint16_t>((seed = seed * 1664525u + 1013904223u) >> 16);
+  const struct {
+    int w, h;
+  } sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1366, 768}, {1280, 1024}, {1920, 1080}, {701, 1003}, {3840, 2160}, {320, 200}};
+  for (const auto& sz : sizes) {
+    std::vector<uint32_t> want, got;
+    ASSERT_TRUE(plat::ScalePictureForTests(pic.data(), 640, 480, sz.w, sz.h, true, &want));
+    ASSERT_TRUE(plat::ScalePictureForTests(pic.data(), 640, 480, sz.w, sz.h, false, &got));
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      ASSERT_EQ(got[i] & 0xFFFFFF, want[i] & 0xFFFFFF)
+          << "at " << i % sz.w << "," << i / sz.w << " of " << sz.w << "x" << sz.h;
+  }
+}

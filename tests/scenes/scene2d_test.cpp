@@ -121,6 +121,9 @@ TEST_F(Scene2D, FramesKeepTheirIntervalAndPresentOnlyAfterAGoodPhase) {
     // The wait ends on the first reading c.want ms after the last frame; the frame's time is
     // the reading after that one (this clock moves 1 ms a reading).
     EXPECT_EQ(*c.last - first, c.want + 1);
+    uint32_t due = 0;
+    ASSERT_TRUE(plat::NotedFrameDue(&due));
+    EXPECT_EQ(due, *c.last + c.want) << "the pause after the frame sleeps until the reading that ends the wait";
     EXPECT_EQ(std::memcmp(gPrimarySurface->Pixels16(), gBackBuffer->Pixels16(), 640 * 480 * 2), 0)
         << "the frame shows the back buffer";
   }

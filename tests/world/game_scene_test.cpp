@@ -54,6 +54,21 @@ TEST_F(GameScenePacing, FixedTicksWithCatchUp) {
   EXPECT_EQ(Frame(1167), 0);
 }
 
+TEST_F(GameScenePacing, TheLoopSleepsUntilTheFirstReadingThatTicks) {
+  // After each frame the noted due reading is the first at which a frame ticks again, so the
+  // pause before it never makes a tick late.
+  for (double next : {1000.0, 1000.34, 1000.5, 2016.66, 123456.99}) {
+    gNextTickTime = next;
+    Frame(static_cast<uint32_t>(next) + 1);
+    uint32_t due = 0;
+    ASSERT_TRUE(plat::NotedFrameDue(&due)) << next;
+    const double saved = gNextTickTime;
+    EXPECT_EQ(Frame(due - 1), 0) << next;
+    gNextTickTime = saved;
+    EXPECT_EQ(Frame(due), 1) << next << " due " << due;
+  }
+}
+
 TEST_F(GameScenePacing, NextTickAheadOfTheClockIsPulledBack) {
   gNextTickTime = 5000.0;
   EXPECT_EQ(Frame(1000), 0);
