@@ -5,7 +5,7 @@
 #include "combat/motions.h"
 #include "engine/music.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/effect_visual.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/shapes.h"
 #include "platform/rm_frame.h"
 

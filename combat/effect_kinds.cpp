@@ -1,7 +1,7 @@
 #include "combat/effect_kinds.h"
 
 #include "combat/effect_builders.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/random.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"

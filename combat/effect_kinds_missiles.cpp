@@ -4,7 +4,7 @@
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
 #include "combat/hits.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/shapes.h"
 #include "engine/sound.h"
 #include "platform/random.h"

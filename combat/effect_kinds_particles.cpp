@@ -3,7 +3,7 @@
 
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/random.h"
 #include "platform/rm_frame.h"
 

@@ -7,7 +7,7 @@
 #include "combat/effect_kinds.h"
 #include "combat/swords.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "scenes/save_records.h"

@@ -5,7 +5,7 @@
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
 #include "combat/effects.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 

@@ -2,8 +2,8 @@
 
 #include "combat/actor.h"
 #include "engine/options.h"
-#include "engine/scene_release.h"
-#include "engine/scene_root.h"
+#include "engine/graph_release.h"
+#include "engine/graph_root.h"
 #include "platform/fixed_table.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"

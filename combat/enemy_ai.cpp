@@ -6,7 +6,7 @@
 #include "combat/attack_input.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/fixed_table.h"
 #include "platform/random.h"
 #include "platform/rm_frame.h"

@@ -6,7 +6,7 @@
 
 #include "combat/actor.h"
 #include "combat/effects.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/rm_frame.h"
 #include "scenes/save_records.h"

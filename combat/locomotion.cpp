@@ -4,7 +4,7 @@
 
 #include "combat/actor.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "scenes/save_records.h"
 #include "scenes/title.h"

@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 
-bool gHwnd = false;
+plat::Window* gHwnd = nullptr;
 int gInstance = 0;
 int32_t gSceneId = kSceneTitle;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/events.h"
+#include "platform/window.h"
 
 using SceneFrameFn = bool (*)();
 using WindowProcFn = void (*)(const plat::Message& msg);
@@ -20,7 +21,7 @@ enum SceneId : int32_t {
   kSceneCount = 8,
 };
 
-extern bool gHwnd;      // the game window exists
+extern plat::Window* gHwnd;  // the game window, once made
 extern int gInstance;   // the program instance
 extern int32_t gSceneId;
 

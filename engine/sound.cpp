@@ -26,7 +26,7 @@ namespace {
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }
 }  // namespace
 
-bool InitDirectSound(bool window) {
+bool InitDirectSound(plat::Window* window) {
   gDirectSound = plat::CreateSoundDevice();
   if (!gDirectSound) return false;
   if (!window || !gDirectSound->SetCooperativeLevelNormal()) return false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/window.h"
+
 namespace plat {
 class SoundDevice;
 class SoundBuffer;
@@ -40,7 +42,7 @@ extern plat::SoundBuffer* gPrimarySoundBuffer;
 extern std::array<plat::SoundBuffer*, kWaveSlots> gWaveBuffers;
 extern const std::array<const char*, kWaveCount> kWaveFiles;
 
-bool InitDirectSound(bool window);
+bool InitDirectSound(plat::Window* window);
 bool LoadWaves();
 bool LoadWave(const char* path, plat::SoundBuffer** out);
 void PlaySound(int id);

@@ -10,7 +10,7 @@
 #include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
-#include "engine/scene.h"
+#include "engine/graph.h"
 #include "engine/sound.h"
 #include "engine/text_font.h"
 #include "platform/clock.h"
@@ -91,10 +91,11 @@ int WinMain() {
   RemoveStaleSaveTemporaries();
   RemoveStaleComboTemporaries();
   if (!RegisterGameWindowClass()) return FailStartup("ウインドウクラスの登録に失敗しました。", false);
-  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480, true)) return FailStartup("ウインドウの作成に失敗しました。", false);
+  plat::Window* window = plat::CreateMainWindow("Revo Revo Zazi!", 640, 480, true);
+  if (!window) return FailStartup("ウインドウの作成に失敗しました。", false);
   plat::TimeBeginPeriod(1);
   plat::DisableTextInput();
-  gHwnd = true;
+  gHwnd = window;
   gInstance = 1;
   plat::ShowMainWindow();
   plat::ShowCursor(false);

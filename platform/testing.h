@@ -117,6 +117,10 @@ void SetWriteFault(WriteFault fault);
 bool ScalePictureForTests(const uint16_t* pic, int w, int h, int outW, int outH, bool reference,
                           std::vector<uint32_t>* argb);
 
+// The handle the game window has once made, for calls that only need to be given one.
+struct Window;
+Window* WindowHandleForTests();
+
 // The instance lock's name; each test run takes its own.
 void SetInstanceLockName(const std::string& name);
 

@@ -82,8 +82,15 @@ bool InitWindowSystem() {
   return true;
 }
 
-bool CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop) {
-  if (!gVideoUp) return false;
+struct Window {};
+namespace {
+Window gHandle;
+}  // namespace
+
+Window* WindowHandleForTests() { return &gHandle; }
+
+Window* CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop) {
+  if (!gVideoUp) return nullptr;
   // Made as the present path needs it, so that no renderer has to make it again.
   const bool gl = HardwarePresentLikely() && DisplayAvailable();
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | (gl ? SDL_WINDOW_OPENGL : 0);
@@ -96,7 +103,7 @@ bool CreateMainWindow(const std::string& title, int width, int height, bool cove
     height = desk.h;
   }
   gWindow = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
-  return gWindow != nullptr;
+  return gWindow ? &gHandle : nullptr;
 }
 
 bool DesktopSize(int* width, int* height) {

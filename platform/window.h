@@ -12,10 +12,12 @@ const std::string& InstanceLockName();
 
 // Brings up the window system (video and joystick); false on failure.
 bool InitWindowSystem();
-// Creates the hidden borderless window; false on failure. With coverDesktop and a display it
+// The game's window as the program holds it (a handle; null while there is none).
+struct Window;
+// Creates the hidden borderless window; null on failure. With coverDesktop and a display it
 // is made full-screen on the desktop at once, so that taking the screen later needs no
 // answer from the window manager.
-bool CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop = false);
+Window* CreateMainWindow(const std::string& title, int width, int height, bool coverDesktop = false);
 bool MainWindowExists();
 void ShowMainWindow();
 void HideMainWindow();

@@ -3,7 +3,7 @@
 #include "engine/entry.h"
 #include "engine/hud.h"
 #include "engine/map_frames.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/clock.h"
 #include "platform/fixed_table.h"

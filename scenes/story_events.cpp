@@ -8,7 +8,7 @@
 #include "engine/music.h"
 #include "engine/options.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/clock.h"
 #include "platform/fixed_table.h"
 #include "platform/rm_animation.h"

@@ -7,7 +7,7 @@
 #include "engine/map_frames.h"
 #include "engine/options.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "world/face_sets.h"
 #include "world/game_records.h"

@@ -13,7 +13,7 @@
 #include "engine/hud.h"
 #include "engine/music.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/clock.h"
 #include "platform/rm_frame.h"

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "engine/options.h"
-#include "engine/scene_release.h"
-#include "engine/scene_root.h"
+#include "engine/graph_release.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"
 #include "world/face_sets.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"

@@ -4,7 +4,7 @@
 #include "combat/effects.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/fixed_table.h"
 #include "platform/message_box.h"
 #include "platform/rm_frame.h"

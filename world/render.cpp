@@ -10,7 +10,7 @@
 #include "engine/map_frames.h"
 #include "engine/options.h"
 #include "engine/pictures.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/textures.h"
 #include "platform/fixed_table.h"
 #include "platform/rm_frame.h"

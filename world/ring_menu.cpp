@@ -5,7 +5,7 @@
 #include "combat/actor.h"
 #include "combat/swords.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/fixed_table.h"
 #include "platform/rm_frame.h"

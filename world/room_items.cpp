@@ -6,7 +6,7 @@
 #include "combat/actor_states.h"
 #include "combat/effects.h"
 #include "combat/swords.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/fixed_table.h"
 #include "platform/random.h"

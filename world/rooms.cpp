@@ -6,7 +6,7 @@
 #include "combat/motions.h"
 #include "engine/entry.h"
 #include "engine/music.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
 #include "scenes/combo.h"

@@ -12,7 +12,7 @@
 #include "combat/motions.h"
 #include "engine/audio_record.h"
 #include "engine/hud.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
 #include "harness/start_in_room.h"

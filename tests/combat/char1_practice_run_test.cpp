@@ -15,7 +15,7 @@
 #include "engine/graphics.h"
 #include "engine/pad.h"
 #include "engine/pictures.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/text_font.h"
 #include "harness/banner_check.h"
 #include "harness/game_run.h"

@@ -8,7 +8,7 @@
 #include "combat/actor.h"
 #include "combat/effects.h"
 #include "combat/hits.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/random.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"

@@ -16,7 +16,7 @@
 #include "combat/effects.h"
 #include "combat/enemies.h"
 #include "combat/hits.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "harness/start_in_room.h"
 #include "harness/targets.h"

@@ -12,7 +12,7 @@
 #include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "harness/practice_start.h"
 #include "harness/start_in_room.h"

@@ -8,7 +8,7 @@
 #include "combat/actor.h"
 #include "combat/actor_states.h"
 #include "combat/locomotion.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"
 #include "scenes/save_records.h"

@@ -11,7 +11,7 @@
 #include "engine/audio_record.h"
 #include "engine/entry.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/in_dir.h"
 #include "platform/rm_frame.h"
 #include "world/rooms.h"

@@ -6,7 +6,7 @@
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "engine/pictures.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"

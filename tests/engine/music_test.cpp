@@ -29,7 +29,7 @@ class MusicTest : public ::testing::Test {
     for (const char* f : kMidiFiles) harness::WriteFile(dir_ + "/" + f, OneBar());
     gOptions.sound = 1;
     plat::SetOfflineAudioForTests(44100);
-    ASSERT_TRUE(InitDirectSound(true));
+    ASSERT_TRUE(InitDirectSound(plat::WindowHandleForTests()));
     ASSERT_EQ(InitDirectMusic(), 1);
     for (int id = 0; id < kMidiCount; ++id)
       ASSERT_EQ(LoadMidiSegment(&gMidiSegments[id], (dir_ + "/" + kMidiFiles[id]).c_str()), 1);

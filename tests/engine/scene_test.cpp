@@ -8,7 +8,7 @@
 #include "engine/hud.h"
 #include "engine/options.h"
 #include "engine/pictures.h"
-#include "engine/scene.h"
+#include "engine/graph.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"
 #include "harness/bmp_fixture.h"

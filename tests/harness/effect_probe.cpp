@@ -13,7 +13,7 @@
 #include "combat/motions.h"
 #include "combat/swords.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "harness/motion_probe.h"
 #include "harness/trace_compare.h"

@@ -8,7 +8,7 @@
 #include "combat/actor.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 
 namespace harness {

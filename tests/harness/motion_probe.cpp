@@ -13,7 +13,7 @@
 #include "combat/motions_char1.h"
 #include "combat/swords.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "harness/trace_compare.h"
 #include "platform/random.h"

@@ -42,7 +42,7 @@ plat::SoundBuffer* MakeVoice(int k) {
 SoundProbe::SoundProbe(std::initializer_list<int> ids) : ids_(ids) {
   plat::SetOfflineAudioForTests(kRate);
   gOptions.sound = 1;
-  if (!InitDirectSound(true)) return;
+  if (!InitDirectSound(plat::WindowHandleForTests())) return;
   for (size_t k = 0; k < ids_.size() && k < 7; ++k) gWaveBuffers[ids_[k]] = MakeVoice(static_cast<int>(k));
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "combat/actor.h"
 #include "engine/entry.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/clock.h"
 #include "platform/math3d.h"
 #include "platform/rm_frame.h"

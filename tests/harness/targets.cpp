@@ -2,7 +2,7 @@
 
 #include "combat/actor.h"
 #include "combat/enemies.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 
 namespace harness {
 

@@ -47,7 +47,7 @@ class WaveTest : public ::testing::Test {
     dir_ = harness::ScratchDir(std::string("wave-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     gOptions.sound = 1;
     plat::SetOfflineAudioForTests(kRate);
-    ASSERT_TRUE(InitDirectSound(true));
+    ASSERT_TRUE(InitDirectSound(plat::WindowHandleForTests()));
     plat::ClearRecordedBoxes();
   }
   void TearDown() override {
@@ -211,7 +211,7 @@ namespace {
 // audio thread; nothing may be lost or read after it is freed.
 TEST(WaveOutput, RunningDeviceTakesCommandsAndReleases) {
   gOptions.sound = 1;
-  if (!InitDirectSound(true)) GTEST_SKIP() << "no audio output here";
+  if (!InitDirectSound(plat::WindowHandleForTests())) GTEST_SKIP() << "no audio output here";
   EXPECT_TRUE(plat::AudioOutputOpen());
   const std::string dir = harness::ScratchDir("wave-output");
   harness::WriteFile(dir + "/a.wav", Riff("WAVE", Fmt16() + Data(Ramp(2000))));

@@ -8,7 +8,7 @@
 #include "engine/entry.h"
 #include "engine/hud.h"
 #include "engine/options.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/text_font.h"
 #include "engine/graphics.h"
 #include "platform/rm_frame.h"

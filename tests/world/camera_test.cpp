@@ -6,7 +6,7 @@
 #include "engine/map_frames.h"
 #include "engine/options.h"
 #include "engine/pad.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "platform/testing.h"
 #include "world/camera.h"

@@ -9,7 +9,7 @@
 #include "combat/actor_states.h"
 #include "combat/hits.h"
 #include "combat/swords.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "harness/targets.h"
 #include "platform/rm_frame.h"

@@ -10,7 +10,7 @@
 #include "engine/map_frames.h"
 #include "engine/music.h"
 #include "engine/sound.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "platform/rm_animation.h"
 #include "platform/rm_frame.h"

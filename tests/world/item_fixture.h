@@ -8,8 +8,8 @@
 
 #include "combat/actor.h"
 #include "combat/effects.h"
-#include "engine/scene_release.h"
-#include "engine/scene_root.h"
+#include "engine/graph_release.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"

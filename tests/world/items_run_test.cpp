@@ -14,7 +14,7 @@
 #include "engine/audio_record.h"
 #include "engine/entry.h"
 #include "engine/graphics.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
 #include "harness/practice_start.h"

@@ -5,8 +5,8 @@
 
 #include "engine/map_frames.h"
 #include "engine/options.h"
-#include "engine/scene_release.h"
-#include "engine/scene_root.h"
+#include "engine/graph_release.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "harness/in_dir.h"
 #include "platform/message_box.h"

@@ -12,7 +12,7 @@
 #include "engine/graphics.h"
 #include "engine/hud.h"
 #include "engine/map_frames.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "harness/game_run.h"
 #include "harness/start_in_room.h"

@@ -1,4 +1,4 @@
-#include "engine/scene_release.h"
+#include "engine/graph_release.h"
 
 #include "platform/rm_frame.h"
 

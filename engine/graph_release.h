@@ -1,4 +1,4 @@
-// Release of scene-graph objects held in program-wide pointers: each releases only an object
+// Release of 3D frame-graph objects held in program-wide pointers: each releases only an object
 // that exists, detaches a frame from its parent first (when both exist) and clears the pointer.
 #pragma once
 #include "platform/rm_fwd.h"

@@ -1,4 +1,4 @@
-#include "engine/scene.h"
+#include "engine/graph.h"
 
 #include "engine/graphics.h"
 #include "engine/options.h"

@@ -1,4 +1,4 @@
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 
 plat::Frame* gSceneRoot = nullptr;
 plat::Frame* gWorldFrame = nullptr;

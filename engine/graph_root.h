@@ -1,4 +1,4 @@
-// The fixed top of the scene graph and the one viewport (created by CreateSceneAndViewport).
+// The fixed top of the 3D frame graph and the one viewport (created by CreateSceneAndViewport).
 #pragma once
 #include "platform/rm_fwd.h"
 

@@ -1,6 +1,6 @@
-// The fixed top of the scene graph, the main viewport and the render settings of the device.
+// The fixed top of the 3D frame graph, the main viewport and the render settings of the device.
 #pragma once
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 
 // Frames and viewport; on failure ReleaseGraphics and false.
 bool CreateSceneAndViewport();
