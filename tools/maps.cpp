@@ -515,11 +515,13 @@ void AddWall(Mesh& m, const WallSeg& w, int mat) {
   m.Quad({w.x0, w.ylo, w.z0}, {w.x1, w.ylo, w.z1}, {w.x1, w.yhi, w.z1}, {w.x0, w.yhi, w.z0}, {w.nx, 0, w.nz}, mat);
 }
 
-// The visible room: floors in a two-colour checker of 5-unit tiles, walls and a ceiling.
+// The visible room: floors in a two-colour checker of 5-unit tiles, slopes, walls and a ceiling.
 Mesh VisibleLayer(const Room& r, const std::string& name) {
   Mesh m(name);
   int a = m.AddMaterial(r.floorA), b = m.AddMaterial(r.floorB), w = m.AddMaterial(r.wall);
-  for (const FloorRect& f : r.floors) {
+  std::vector<FloorRect> floors = r.floors;
+  floors.insert(floors.end(), r.lookFloors.begin(), r.lookFloors.end());
+  for (const FloorRect& f : floors) {
     if (!f.visible) continue;
     for (float x = f.x0; x < f.x1 - 1e-3f; x += 5)
       for (float z = f.z0; z < f.z1 - 1e-3f; z += 5) {
@@ -527,10 +529,10 @@ Mesh VisibleLayer(const Room& r, const std::string& name) {
         AddFloor(m, {x, z, std::min(x + 5, f.x1), std::min(z + 5, f.z1), f.y}, (tile & 1) ? a : b);
       }
   }
-  for (const Ramp& rp : r.ramps) AddRamp(m, rp, w);
+  // Slopes in a floor colour, so that they read as ground beside the walls.
+  for (const Ramp& rp : r.ramps) AddRamp(m, rp, a);
   for (const WallSeg& ws : r.walls) AddWall(m, ws, w);
-  for (const FloorRect& f : r.lookFloors) AddFloor(m, f, b);
-  for (const Ramp& rp : r.lookRamps) AddRamp(m, rp, w);
+  for (const Ramp& rp : r.lookRamps) AddRamp(m, rp, a);
   for (const WallSeg& ws : r.lookWalls) AddWall(m, ws, w);
   for (const Poly& p : r.lookPolys) {
     if (p.corners.size() == 3)

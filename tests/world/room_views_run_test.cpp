@@ -149,7 +149,7 @@ struct Walk {
   int lastCell = -1;
   uint64_t checks = 0, views = 0;
   double worstShare = 0;
-  std::string misplaced, worstView;
+  std::string misplaced, worstView, offStart;
 };
 Walk gWalk;
 
@@ -176,6 +176,7 @@ void Step(Context& c) {
     if (++w.leg == kLegCount) {
       c.Save("checks", std::to_string(w.checks) + " " + std::to_string(w.views));
       c.Save("misplaced", w.misplaced);
+      c.Save("off start", w.offStart);
       char share[40];
       std::snprintf(share, sizeof share, "%.4f", w.worstShare);
       c.Save("worst share", share);
@@ -189,6 +190,17 @@ void Step(Context& c) {
       w.misplaced = "could not start in room " + std::to_string(leg.room);
       w.leg = kLegCount - 1;
       return;
+    }
+    if (leg.room == 1) {
+      // A first visit puts the player where a new game starts; as a room left before, the
+      // entry keeps him where the leg starts.
+      gRoomRecords[1].leaveCount = 1;
+      Actor& p = gActors[0];
+      p.position[0] = p.previousPosition[0] = leg.x;
+      p.position[1] = p.previousPosition[1] = leg.y;
+      p.position[2] = p.previousPosition[2] = leg.z;
+      p.bodyFrame->SetOrientation(gSceneRoot, -leg.fx, 0, -leg.fz, 0, 1, 0);
+      SetupRoomEntry();
     }
     ReleaseEnemies();
     w.lastCell = gCurrentCell;
@@ -204,6 +216,10 @@ void Step(Context& c) {
     for (const char* k = leg.keys; *k; ++k) c.Hold(VirtualKey(*k));
     w.walking = true;
     w.startSample = w.lastView = c.sample;
+    const Actor& p = gActors[0];
+    if (std::fabs(p.position[0] - leg.x) > 0.5f || std::fabs(p.position[2] - leg.z) > 0.5f)
+      w.offStart += "room " + std::to_string(leg.room) + " leg starts at " + std::to_string(p.position[0]) + " " +
+                    std::to_string(p.position[2]) + "; ";
   }
   plat::Vec3 cam;
   if (!gCameraFrame || !gCameraFrame->GetPosition(gSceneRoot, &cam)) return;
@@ -249,6 +265,7 @@ TEST(RoomViewsRun, TheCameraStaysAboveTheFloorsAndInsideTheWallsAndTheViewsAreCl
   unsigned long long ticks = 0, views = 0;
   ASSERT_EQ(std::sscanf(checks.c_str(), "%llu %llu", &ticks, &views), 2) << checks;
   EXPECT_GT(views, 200u) << "frames judged";
+  EXPECT_EQ(Saved(r, "off start"), "") << "walks that began elsewhere";
   EXPECT_EQ(Saved(r, "misplaced"), "") << "first misplaced camera";
   const double worst = std::stod(Saved(r, "worst share"));
   EXPECT_LT(worst, 0.05) << "clear colour at " << Saved(r, "worst view") << "; frame in room-views-worst/frame.bmp";
