@@ -195,6 +195,10 @@ void MakeGamePictures(const std::string& root) {
       int h0 = std::min(mx(32), mx(142)), h1 = std::max(mx(32), mx(142));
       FrameRect(img, h0, 16, h1, 22, edge);
     }
+    // The target's name is written before this picture is laid over it, right-aligned at design
+    // x 280 from row 12, eight pixels a cell and at most eight cells: the right frame stays open
+    // there (picture rows 3-12, a pixel of margin round the cells).
+    FillRect(img, 214, 3, 282, 13, kKey);
     DrawText(img, 34, 44, "HP", edge);
     CheckKeyByValue("pic/gauge", img);
     Save8(root, "pic/gauge", img);

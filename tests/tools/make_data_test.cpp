@@ -3,6 +3,7 @@
 // runs write the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "harness/game_run.h"
 #include "world/map_layers.h"
 #include "world/rooms.h"
+#include "world/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -394,6 +396,32 @@ TEST(MakeData, KeyedPicturesUseTheirKeyOnlyForTransparentPixels) {
       for (int x = 0; x < 96; ++x) lit |= !(word.At(x, y) == word.At(0, 0));
     EXPECT_TRUE(lit) << "strip " << strip;
   }
+}
+
+TEST(MakeData, TheGaugePictureLeavesTheTargetNamesPlaceClear) {
+  // The name is written first, right-aligned at design x 280 from row 12 in cells 8 high and 8
+  // wide (4 for a half-width letter); the picture then covers design rows 8 down, a row a row.
+  int widest = 0;
+  for (int kind = 0; kind < 20; ++kind) {
+    const std::string name = EnemyName(kind);
+    int w = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const auto c = static_cast<unsigned char>(name[i]);
+      if (c < 0x80) w += 4;
+      else if (c >= 0xC0) w += 8;
+    }
+    widest = std::max(widest, w);
+  }
+  ASSERT_GT(widest, 0);
+  Bmp gauge = ParseBmp("pic/gauge");
+  ASSERT_FALSE(gauge.rgb.empty());
+  const auto key = gauge.At(0, 0);
+  std::vector<std::string> covered;
+  for (int y = 12; y < 20; ++y)
+    for (int x = 280 - widest; x < 280; ++x)
+      if (!(gauge.At(x, y - 8) == key)) covered.push_back("(" + std::to_string(x) + "," + std::to_string(y) + ")");
+  EXPECT_TRUE(covered.empty()) << covered.size() << " design pixels of the name's place are drawn over, first "
+                               << covered.front();
 }
 
 TEST(MakeData, TexturesKeepTheSamplingRules) {
