@@ -10,6 +10,9 @@ namespace {
 const Material kWhite{1, 1, 1, 1, 1};
 
 // Blade from the hilt at the origin along -z to the tip at (0, 0, -length); the grip runs along +z.
+// KEPT: a sword lying in a room is turned with its z axis up and placed 2 lengths above the
+// floor, so it hangs tip down; a blade along +z would stand, but then a held sword would point
+// back past the hand while its strike point and trail stay at (0, 0, -length) in front.
 Mesh Sword(int id) {
   Mesh m(Format("Sword_%d", id));
   int mat = m.AddMaterial(kWhite);

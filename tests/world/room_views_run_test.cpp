@@ -14,7 +14,7 @@
 #include "combat/enemies.h"
 #include "engine/graphics.h"
 #include "engine/map_frames.h"
-#include "engine/scene_root.h"
+#include "engine/graph_root.h"
 #include "harness/game_run.h"
 #include "harness/start_in_room.h"
 #include "platform/rm_frame.h"
