@@ -219,11 +219,12 @@ bool RunSwordMove(Actor* a, const SwordMove& m) {
   float& f = a->frameTime;
   PoseAndAdvance(a, m.rate);
   SwingIf(AnyHolds(m.sounds, f));
-  Adjust(a, m.adjust);
+  if (m.effects) m.effects(a);
+  for (const FrameAdjust& j : m.adjust) Adjust(a, j);
   for (const SwordSegment& s : m.segments) {
     if (!s.range.Holds(f)) continue;
     f += s.extra;
-    if (!s.lungeInWindowOnly) Lunge(a, s.lunge);
+    if (!s.lungeInWindowOnly && s.lunge != 0.0f) Lunge(a, s.lunge);
     const SwordWindow* hit = nullptr;
     for (const SwordWindow& w : s.windows) {
       if (w.frames.Holds(f)) {
@@ -236,7 +237,10 @@ bool RunSwordMove(Actor* a, const SwordMove& m) {
       continue;
     }
     if (s.lungeInWindowOnly) Lunge(a, s.lunge);
-    HitWindow(a, SwordBlowOf(a, hit->blow));
+    if (hit->bothHands)
+      HitWindowBoth(a, SwordBlowOf(a, hit->blow), SwordBlowOf(a, hit->other));
+    else
+      HitWindow(a, SwordBlowOf(a, hit->blow));
   }
   Adjust(a, m.lateAdjust);
   Skip(a, m.skip);

@@ -187,6 +187,8 @@ struct FrameAdjust {
   Frames frames;
   float delta = 0;
 };
+// The effects of a move row, run at their place in its tick.
+using MoveEffects = void (*)(Actor* a);
 // A frame in the range jumps to the target.
 struct FrameSkip {
   Frames frames;
@@ -194,10 +196,10 @@ struct FrameSkip {
 };
 
 // Character 0's sword moves, in the order of a tick: the base rate, the sounds (tested on the
-// advanced frame), an adjustment, the segments one after the other (each tested on the frame
-// the one before left: its extra rate, its lunge and its hit window, tested after the extra;
-// outside the window the segment re-arms hitLanded), a late adjustment, the skip, the chain
-// and the end.
+// advanced frame), the effects, the adjustments, the segments one after the other (each tested
+// on the frame the one before left: its extra rate, its lunge and its hit window, tested after
+// the extra; outside the window the segment re-arms hitLanded), a late adjustment, the skip,
+// the chain and the end.
 enum class SwordHand : uint8_t { kLeft, kRight };  // attack points 0 and 1
 enum class SwordPower : uint8_t { kSlash, kThrust };
 struct SwordBlow {
@@ -211,6 +213,8 @@ struct SwordBlow {
 struct SwordWindow {
   Frames frames;
   SwordBlow blow;
+  bool bothHands = false;  // the other hand's blow on the same tick too
+  SwordBlow other{};
 };
 struct SwordSegment {
   Frames range;
@@ -222,8 +226,9 @@ struct SwordSegment {
 struct SwordMove {
   float rate;
   std::array<Frames, 4> sounds{};
-  FrameAdjust adjust{};
-  std::array<SwordSegment, 2> segments{};
+  MoveEffects effects = nullptr;  // the one-shot spawns
+  std::array<FrameAdjust, 2> adjust{};
+  std::array<SwordSegment, 4> segments{};
   FrameAdjust lateAdjust{};
   FrameSkip skip{};
   Frames chain{};  // none for the combos
@@ -257,7 +262,6 @@ struct FrameLunge {
   Frames frames;
   float d = 0;
 };
-using MoveEffects = void (*)(Actor* a);
 struct BodyMove {
   float rate;
   std::array<FrameAdjust, 3> adjust{};

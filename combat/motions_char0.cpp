@@ -218,7 +218,7 @@ constexpr SwordWindow kZAttack2Thrust(Frames f) { return {f, LeftThrust(0.5f, 0.
 constexpr SwordMove kZAttack2{
     .rate = 0.2f,
     .sounds = {Open(92.0f, 92.2f), Open(94.0f, 94.2f), Open(96.0f, 96.2f)},
-    .adjust = {UpTo(92.0f), -0.1f},
+    .adjust = {FrameAdjust{UpTo(92.0f), -0.1f}},
     .segments = {LungeInWindow(Closed(92.0f, 97.0f), 0.0f, 0.05f,
                                {kZAttack2Thrust(Closed(92.0f, 93.0f)), kZAttack2Thrust(Closed(94.0f, 95.0f)),
                                 kZAttack2Thrust(Closed(96.0f, 97.0f))})},
@@ -315,7 +315,7 @@ constexpr SwordMove kMadGale{
 constexpr SwordMove kGhostDance{
     .rate = 0.15f,
     .sounds = {Closed(162.0f, 162.4f)},
-    .adjust = {Below(161.0f), -0.05f},
+    .adjust = {FrameAdjust{Below(161.0f), -0.05f}},
     .segments = {LungeThrough(Closed(162.0f, 165.0f), 0.15f, 0.15f,
                               {SwordWindow{Closed(162.0f, 164.5f), RightSlash(1.0f, 1.6f, 5)}}),
                  LungeThrough(Closed(165.0f, 166.0f), 0.05f, 0.1f)},
@@ -334,6 +334,97 @@ constexpr SwordMove kHellsSpin{
     .chain = From(178.5f),
     .ownRequest = 2,
     .end = 179.0f,
+    .clearsCharge = true};
+
+// ---- the specials that are rows too -------------------------------------------------------
+
+void DoubleShockFlash(Actor* a) {
+  OneShots once(a);
+  if (once.Fire(InFrames(a->frameTime, 219.0f, 219.1f))) SpawnChargeFlash(a);
+  once.Close();
+}
+void CrossShockFlash(Actor* a) {
+  OneShots once(a);
+  if (once.Fire(InFrames(a->frameTime, 200.0f, 200.1f))) SpawnChargeFlash(a);
+  once.Close();
+}
+void SoulBloatEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 170.0f, 170.3f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 173.0f, 174.0f))) {
+    SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.03f, .size = 8.0f, .param = 4.0f, .z = -0.5f,
+                   .colour = {1.0f, 0.0f, 0.0f}, .texture = 18});
+  }
+  once.Close();
+}
+void JeffreyAttackEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 100.0f, 100.5f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 101.2f, 101.7f))) {
+    SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.025f, .size = 8.0f, .param = 4.0f, .z = 0.0f,
+                   .colour = {0.7f, 1.0f, 0.9f}, .texture = 18});
+  }
+  once.Close();
+}
+// Both hands' blows on the same tick.
+constexpr SwordWindow BothHands(Frames f, SwordBlow right, SwordBlow left) { return {f, right, true, left}; }
+
+// "ダブルショック" (two swords, level 1, request 7).
+constexpr SwordMove kDoubleShock{.rate = 0.1f,
+                                 .sounds = {Closed(221.0f, 221.2f)},
+                                 .effects = DoubleShockFlash,
+                                 .segments = {LungeThrough(Closed(221.0f, 223.5f), 0.06f, 0.1f,
+                                                           {BothHands(Closed(221.0f, 223.0f), RightSlash(1.5f, 1.0f, 3),
+                                                                      LeftThrust(1.5f, 1.0f, 3))})},
+                                 .chain = From(223.5f),
+                                 .ownRequest = 7,
+                                 .end = 224.0f,
+                                 .clearsCharge = true};
+// "クロスショック" (two swords, level 2, request 8).
+constexpr SwordMove kCrossShock{.rate = 0.06f,
+                                .sounds = {Closed(201.0f, 201.2f)},
+                                .effects = CrossShockFlash,
+                                .segments = {LungeThrough(Closed(201.0f, 203.0f), 0.1f, 0.3f,
+                                                          {BothHands(Closed(201.0f, 202.5f), RightSlash(1.0f, 1.5f, 4),
+                                                                     LeftThrust(1.0f, 1.5f, 4))})},
+                                .lateAdjust = {From(203.0f), 0.05f},
+                                .chain = From(203.0f),
+                                .ownRequest = 8,
+                                .end = 205.0f,
+                                .clearsCharge = true};
+// "ソウルブロート" (right hand, sword 14, request 3).
+constexpr SwordMove kSoulBloat{
+    .rate = 0.1f,
+    .sounds = {Closed(173.0f, 173.3f), Closed(175.0f, 175.3f)},
+    .effects = SoulBloatEffects,
+    .segments = {LungeThrough(Closed(173.0f, 175.0f), 0.15f, 0.4f,
+                              {SwordWindow{Closed(173.0f, 174.5f), RightSlash(1.0f, 1.6f, 0)}}),
+                 LungeThrough(Closed(175.0f, 178.0f), 0.05f, 0.2f,
+                              {SwordWindow{Closed(175.0f, 177.5f), RightSlash(1.0f, 1.6f, 2)}})},
+    .chain = From(178.5f),
+    .ownRequest = 3,
+    .end = 179.0f,
+    .clearsCharge = true};
+// "ジェフリアタック" (right hand, sword 15, request 3): two swings, then the rising cut.
+// KEPT: both swings test only [102, 102.5], so the second one never hits.
+constexpr SwordMove kJeffreyAttack{
+    .rate = 0.15f,
+    .sounds = {Closed(101.0f, 101.13f), Closed(104.0f, 104.13f), Closed(162.0f, 162.4f)},
+    .effects = JeffreyAttackEffects,
+    .adjust = {FrameAdjust{Below(161.0f), -0.05f}, FrameAdjust{OpenHigh(103.0f, 160.0f), 0.05f}},
+    .segments = {LungeThrough(Closed(101.0f, 103.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(102.0f, 102.5f), RightSlash(1.0f, 1.0f, 0)}}),
+                 LungeThrough(Closed(104.0f, 106.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(102.0f, 102.5f), RightSlash(1.0f, 1.0f, 0)}}),
+                 LungeThrough(Closed(162.0f, 165.0f), 0.15f, 0.15f,
+                              {SwordWindow{Closed(162.0f, 164.5f), RightSlash(1.0f, 1.6f, 5)}}),
+                 LungeThrough(Closed(165.0f, 166.0f), 0.05f, 0.1f)},
+    .skip = {OpenHigh(106.0f, 110.0f), 161.0f},
+    .chain = From(166.0f),
+    .ownRequest = 3,
+    .end = 169.0f,
     .clearsCharge = true};
 
 }  // namespace
@@ -577,25 +668,8 @@ bool Char0Motion17(Actor* a) {
   return true;
 }
 
-// Two swords, level 1: both blades at once.
-bool Char0Motion18(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.1f);
-  SwingIf(InFrames(f, 221.0f, 221.2f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 219.0f, 219.1f))) SpawnChargeFlash(a);
-  once.Close();
-  if (InFrames(f, 221.0f, 223.5f)) {
-    f += 0.06f;
-    Lunge(a, 0.1f);
-    if (f <= 223.0f) HitWindowBoth(a, Right(a, 1.5f, R().slashPower, 3), Left(a, 1.5f, L().thrustPower, 3));
-    else RearmHit(a);
-  }
-  if (f >= 223.5f && ChainChargeChar0(a, 7)) return true;
-  if (f >= 224.0f) EndMotion(a, true);
-  return true;
-}
-
+// "ダブルショック" (two swords, level 1): both blades at once.
+bool Char0Motion18(Actor* a) { return RunSwordMove(a, kDoubleShock); }
 // Two swords, level 3, and the counter-attack: six spins, the left blade only when the right
 // finds no one.
 bool Char0Motion19(Actor* a) {
@@ -622,30 +696,8 @@ bool Char0Motion19(Actor* a) {
   return true;
 }
 
-// Two swords, level 2: a crossing cut with both.
-bool Char0Motion20(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.06f);
-  SwingIf(InFrames(f, 201.0f, 201.2f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 200.0f, 200.1f))) SpawnChargeFlash(a);
-  once.Close();
-  if (InFrames(f, 201.0f, 203.0f)) {
-    f += 0.1f;
-    Lunge(a, 0.3f);
-    if (f <= 202.5f)
-      HitWindowBoth(a, Right(a, 1.0f, R().slashPower * 1.5f, 4), Left(a, 1.0f, L().thrustPower * 1.5f, 4));
-    else
-      RearmHit(a);
-  }
-  if (f >= 203.0f) {
-    f += 0.05f;
-    if (ChainChargeChar0(a, 8)) return true;
-  }
-  if (f >= 205.0f) EndMotion(a, true);
-  return true;
-}
-
+// "クロスショック" (two swords, level 2): a crossing cut with both.
+bool Char0Motion20(Actor* a) { return RunSwordMove(a, kCrossShock); }
 // Left-hand special of swords 2, 3 and 12: a lunge, then thrusts repeated by the sword.
 bool Char0Motion21(Actor* a) {
   float& f = a->frameTime;
@@ -920,84 +972,11 @@ bool Char0Motion26(Actor* a) {
   return true;
 }
 
-// Right-hand special of sword 14; its hits heal the player.
-bool Char0Motion27(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.1f);
-  SwingIf(InFrames(f, 173.0f, 173.3f) || InFrames(f, 175.0f, 175.3f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 170.0f, 170.3f))) SpawnChargeFlash(a);
-  if (once.Fire(InFrames(f, 173.0f, 174.0f)))
-    SpawnTrail(a, {.point = a->attackPoint[1],
-                   .builder = 2,
-                   .rate = 0.03f,
-                   .size = 8.0f,
-                   .param = 4.0f,
-                   .z = -0.5f,
-                   .colour = {1.0f, 0.0f, 0.0f},
-                   .texture = 18});
-  once.Close();
-  if (InFrames(f, 173.0f, 175.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.4f);
-    if (f <= 174.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 0));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 175.0f, 178.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.2f);
-    if (f <= 177.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 2));
-    else RearmHit(a);
-  }
-  if (f >= 178.5f && ChainChargeChar0(a, 3)) return true;
-  if (f >= 179.0f) EndMotion(a, true);
-  return true;
-}
+// "ソウルブロート" (right-hand special of sword 14); its hits heal the player.
+bool Char0Motion27(Actor* a) { return RunSwordMove(a, kSoulBloat); }
 
-// Right-hand special of sword 15: two swings, then the rising cut.
-bool Char0Motion28(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.15f);
-  SwingIf(InFrames(f, 101.0f, 101.13f) || InFrames(f, 104.0f, 104.13f) || InFrames(f, 162.0f, 162.4f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 100.0f, 100.5f))) SpawnChargeFlash(a);
-  if (once.Fire(InFrames(f, 101.2f, 101.7f)))
-    SpawnTrail(a, {.point = a->attackPoint[1],
-                   .builder = 2,
-                   .rate = 0.025f,
-                   .size = 8.0f,
-                   .param = 4.0f,
-                   .z = 0.0f,
-                   .colour = {0.7f, 1.0f, 0.9f},
-                   .texture = 18});
-  once.Close();
-  if (f < 161.0f) f -= 0.05f;
-  if (f >= 103.0f && f < 160.0f) f += 0.05f;
-  // KEPT: both swings test only [102, 102.5], so the second one never hits.
-  for (float lo : {101.0f, 104.0f}) {
-    if (!InFrames(f, lo, lo + 2.0f)) continue;
-    f += 0.1f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 102.0f, 102.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower, 0));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 162.0f, 165.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.15f);
-    if (InFrames(f, 162.0f, 164.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 5));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 165.0f, 166.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.1f);
-    RearmHit(a);
-  }
-  if (f >= 106.0f && f < 110.0f) f = 161.0f;
-  if (f >= 166.0f && ChainChargeChar0(a, 3)) return true;
-  if (f >= 169.0f) EndMotion(a, true);
-  return true;
-}
-
+// "ジェフリアタック" (right-hand special of sword 15): two swings, then the rising cut.
+bool Char0Motion28(Actor* a) { return RunSwordMove(a, kJeffreyAttack); }
 // KEPT: nothing starts ids 29-35, and their handler does nothing.
 bool Char0MotionEmpty(Actor*) { return true; }
 

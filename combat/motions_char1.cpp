@@ -370,20 +370,6 @@ constexpr BodyMove kCoupDeGrace{
     .ownRequest = 9,
     .end = 223.0f,
     .clearsCharge = true};
-// The Lv1 move of books 1-5 ("ファイアセイバー", "ライトセイバー", "アイスセイバー",
-// "ホーリーセイバー"; request 7): the hands enchanted, then a sweep with them.
-constexpr BodyMove kSaber{
-    .rate = 0.08f,
-    .adjust = {FrameAdjust{Closed(229.0f, 231.0f), 0.05f}},
-    .sounds = {Closed(229.0f, 229.5f)},
-    .lunges = {FrameLunge{Closed(229.0f, 231.0f), 0.2f}},
-    .windows = {Window(Closed(229.0f, 230.7f), Hands(1.0f, 57.0f, 0.06f, kHitKnockDownHeavy))},
-    .clear = {OpenLow(230.7f, 231.0f)},
-    .effects = SaberEffects,
-    .chain = After(231.2f),
-    .ownRequest = 7,
-    .end = 232.0f,
-    .clearsCharge = true};
 // The Lv3 move of books 1-5 ("サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー";
 // request 9): no hit of its own.
 constexpr BodyMove kSummon{.rate = 0.08f,
@@ -435,14 +421,15 @@ constexpr BodyMove kBergImpact{
     .ownRequest = 8,
     .end = 195.0f,
     .clearsCharge = true};
-// "ドリームセイバー" (request 9, book 7) and "アサルトブロウ" (request 8, book 8): one sweep of
-// both hands, each with its own lunge and effects.
-constexpr BodyMove Sweep(float lunge, MoveEffects effects, int request) {
+// The sweeps of both hands: the Lv1 move of books 1-5 ("ファイアセイバー", "ライトセイバー",
+// "アイスセイバー", "ホーリーセイバー"; request 7), "ドリームセイバー" (request 9, book 7) and
+// "アサルトブロウ" (request 8, book 8), each with its own power, lunge and effects.
+constexpr BodyMove Sweep(float power, float lunge, MoveEffects effects, int request) {
   return {.rate = 0.08f,
           .adjust = {FrameAdjust{Closed(229.0f, 231.0f), 0.05f}},
           .sounds = {Closed(229.0f, 229.5f)},
           .lunges = {FrameLunge{Closed(229.0f, 231.0f), lunge}},
-          .windows = {Window(Closed(229.0f, 230.7f), Hands(1.0f, 110.0f, 0.06f, kHitKnockDownHeavy))},
+          .windows = {Window(Closed(229.0f, 230.7f), Hands(1.0f, power, 0.06f, kHitKnockDownHeavy))},
           .clear = {OpenLow(230.7f, 231.0f)},
           .effects = effects,
           .chain = After(231.2f),
@@ -450,8 +437,9 @@ constexpr BodyMove Sweep(float lunge, MoveEffects effects, int request) {
           .end = 232.0f,
           .clearsCharge = true};
 }
-constexpr BodyMove kDreamSaber = Sweep(0.4f, DreamSaberEffects, 9);
-constexpr BodyMove kAssaultBlow = Sweep(0.3f, AssaultBlowEffects, 8);
+constexpr BodyMove kSaber = Sweep(57.0f, 0.2f, SaberEffects, 7);
+constexpr BodyMove kDreamSaber = Sweep(110.0f, 0.4f, DreamSaberEffects, 9);
+constexpr BodyMove kAssaultBlow = Sweep(110.0f, 0.3f, AssaultBlowEffects, 8);
 // "ゲイルファング" (request 7, book 8): no hit of its own.
 constexpr BodyMove kGaleFang{
     .rate = 0.06f,
