@@ -189,6 +189,13 @@ struct FrameAdjust {
 };
 // The effects of a move row, run at their place in its tick.
 using MoveEffects = void (*)(Actor* a);
+// The effects of a row whose one spawn is the charge flash, once in its window.
+template <Frames kWindow>
+void ChargeFlashOnce(Actor* a) {
+  OneShots once(a);
+  if (once.Fire(kWindow.Holds(a->frameTime))) SpawnChargeFlash(a);
+  once.Close();
+}
 // A frame in the range jumps to the target.
 struct FrameSkip {
   Frames frames;

@@ -338,16 +338,6 @@ constexpr SwordMove kHellsSpin{
 
 // ---- the specials that are rows too -------------------------------------------------------
 
-void DoubleShockFlash(Actor* a) {
-  OneShots once(a);
-  if (once.Fire(InFrames(a->frameTime, 219.0f, 219.1f))) SpawnChargeFlash(a);
-  once.Close();
-}
-void CrossShockFlash(Actor* a) {
-  OneShots once(a);
-  if (once.Fire(InFrames(a->frameTime, 200.0f, 200.1f))) SpawnChargeFlash(a);
-  once.Close();
-}
 void SoulBloatEffects(Actor* a) {
   const float f = a->frameTime;
   OneShots once(a);
@@ -372,28 +362,30 @@ void JeffreyAttackEffects(Actor* a) {
 constexpr SwordWindow BothHands(Frames f, SwordBlow right, SwordBlow left) { return {f, right, true, left}; }
 
 // "ダブルショック" (two swords, level 1, request 7).
-constexpr SwordMove kDoubleShock{.rate = 0.1f,
-                                 .sounds = {Closed(221.0f, 221.2f)},
-                                 .effects = DoubleShockFlash,
-                                 .segments = {LungeThrough(Closed(221.0f, 223.5f), 0.06f, 0.1f,
-                                                           {BothHands(Closed(221.0f, 223.0f), RightSlash(1.5f, 1.0f, 3),
-                                                                      LeftThrust(1.5f, 1.0f, 3))})},
-                                 .chain = From(223.5f),
-                                 .ownRequest = 7,
-                                 .end = 224.0f,
-                                 .clearsCharge = true};
+constexpr SwordMove kDoubleShock{
+    .rate = 0.1f,
+    .sounds = {Closed(221.0f, 221.2f)},
+    .effects = ChargeFlashOnce<Closed(219.0f, 219.1f)>,
+    .segments = {LungeThrough(
+        Closed(221.0f, 223.5f), 0.06f, 0.1f,
+        {BothHands(Closed(221.0f, 223.0f), RightSlash(1.5f, 1.0f, 3), LeftThrust(1.5f, 1.0f, 3))})},
+    .chain = From(223.5f),
+    .ownRequest = 7,
+    .end = 224.0f,
+    .clearsCharge = true};
 // "クロスショック" (two swords, level 2, request 8).
-constexpr SwordMove kCrossShock{.rate = 0.06f,
-                                .sounds = {Closed(201.0f, 201.2f)},
-                                .effects = CrossShockFlash,
-                                .segments = {LungeThrough(Closed(201.0f, 203.0f), 0.1f, 0.3f,
-                                                          {BothHands(Closed(201.0f, 202.5f), RightSlash(1.0f, 1.5f, 4),
-                                                                     LeftThrust(1.0f, 1.5f, 4))})},
-                                .lateAdjust = {From(203.0f), 0.05f},
-                                .chain = From(203.0f),
-                                .ownRequest = 8,
-                                .end = 205.0f,
-                                .clearsCharge = true};
+constexpr SwordMove kCrossShock{
+    .rate = 0.06f,
+    .sounds = {Closed(201.0f, 201.2f)},
+    .effects = ChargeFlashOnce<Closed(200.0f, 200.1f)>,
+    .segments = {LungeThrough(
+        Closed(201.0f, 203.0f), 0.1f, 0.3f,
+        {BothHands(Closed(201.0f, 202.5f), RightSlash(1.0f, 1.5f, 4), LeftThrust(1.0f, 1.5f, 4))})},
+    .lateAdjust = {From(203.0f), 0.05f},
+    .chain = From(203.0f),
+    .ownRequest = 8,
+    .end = 205.0f,
+    .clearsCharge = true};
 // "ソウルブロート" (right hand, sword 14, request 3).
 constexpr SwordMove kSoulBloat{
     .rate = 0.1f,

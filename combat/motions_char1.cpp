@@ -92,13 +92,6 @@ void BeatGeyserEffects(Actor* a) {
   once.Close();
 }
 
-// Motion 28.
-void ImpactEffects(Actor* a) {
-  OneShots once(a);
-  if (once.Fire(InFrames(a->frameTime, 180.5f, 180.9f))) SpawnChargeFlash(a);
-  once.Close();
-}
-
 // Motion 29: the charge flash, and six sparks stacked from the chest down on every tick of
 // the sweep ranges, no once-flag: two or three bursts a range.
 void DreamSaberEffects(Actor* a) {
@@ -413,7 +406,7 @@ constexpr BodyMove kBergImpact{
     .sounds = kThreeKickSounds,
     .windows = ThreeKicks(RS(1.0f, 19.0f, 0.12f, kHitKnockDownHeavy), 0.22f, 0.3f),
     .clear = {Closed(182.0f, 191.5f)},
-    .effects = ImpactEffects,
+    .effects = ChargeFlashOnce<Closed(180.5f, 180.9f)>,
     .repeat = &gRepeatFlag28,
     .again = 181.0f,
     .repeatAfter = 193.0f,
