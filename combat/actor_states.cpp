@@ -1,9 +1,9 @@
 #include "combat/actor_states.h"
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "combat/motion_rules.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/music.h"
 #include "engine/pad.h"
 #include "engine/scene_root.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "combat/motion_rules.h"
 #include "engine/sound.h"

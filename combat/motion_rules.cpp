@@ -2,7 +2,7 @@
 
 #include "combat/attack_input.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/sound.h"
 #include "platform/random.h"
 #include "platform/rm_animation.h"

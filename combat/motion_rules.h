@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/swords.h"
 
 // ---- frame ranges ------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "combat/motions_char0.h"
 
 #include "combat/motion_rules.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "platform/random.h"
 #include "scenes/save_records.h"
 

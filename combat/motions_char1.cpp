@@ -1,7 +1,7 @@
 #include "combat/motions_char1.h"
 
 #include "combat/actor_states.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "combat/motion_rules.h"
 #include "platform/fixed_table.h"
@@ -15,13 +15,6 @@ int32_t gRepeatFlag28 = 0;
 int32_t gRushPhase = 0;
 int32_t gRushCycle = 0;
 
-std::array<MotionHandler, kMotionCountChar1> gMotionTableChar1 = FixedTable<MotionHandler, kMotionCountChar1>({
-    Char1Motion00, Char1Motion01, Char1Motion02, Char1Motion03, Char1Motion04, Char1Motion05, Char1Motion06,
-    Char1Motion07, Char1Motion08, Char1Motion09, Char1Motion10, Char1Motion11, Char1Motion12, Char1Motion13,
-    Char1Motion14, Char1Motion15, Char1Motion16, Char1Motion17, Char1Motion18, Char1Motion19, Char1Motion20,
-    Char1Motion21, Char1Motion22, Char1Motion23, Char1Motion24, Char1Motion25, Char1Motion26, Char1Motion27,
-    Char1Motion28, Char1Motion29, Char1Motion30, Char1Motion31, Char1Motion32,
-});
 
 namespace {
 

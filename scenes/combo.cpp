@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/pad.h"
 #include "engine/sound.h"
 #include "platform/file_io.h"

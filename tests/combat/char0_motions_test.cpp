@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/motions_char0.h"
 #include "combat/swords.h"
 #include "engine/sound.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "harness/game_run.h"
 #include "platform/testing.h"
 #include "world/game_records.h"

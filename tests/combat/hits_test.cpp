@@ -8,7 +8,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/scene_release.h"
 #include "engine/scene_root.h"
 #include "harness/game_run.h"
