@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/effect_visual.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/graphics.h"
 #include "engine/options.h"
 #include "engine/graph.h"

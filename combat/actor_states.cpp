@@ -1,8 +1,9 @@
 #include "combat/actor_states.h"
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
-#include "combat/motions.h"
+#include "combat/motion_rules.h"
+#include "combat/motion_tables.h"
 #include "engine/music.h"
 #include "engine/pad.h"
 #include "engine/graph_root.h"
@@ -45,11 +46,6 @@ constexpr float kSpiralRingRate = 0.0111111f;  // one ninetieth
 
 constexpr int kGetUpInvulnerableTicks = 90;
 
-bool In(float v, float lo, float hi) { return v >= lo && v <= hi; }
-
-void Pose(Actor* a) {
-  if (a->animationSet) a->animationSet->SetTime(a->frameTime);
-}
 
 // Moves the body along its own z axis; fighters face -z, so a positive d is backwards.
 void SlideBack(Actor* a, float d) {
@@ -181,8 +177,8 @@ bool ActorStateWalk(Actor* a) {
   Pose(a);
   a->frameTime += 0.13f;
   if (a->slot == 0) {
-    if (In(a->frameTime, 12.92f, 13.08f)) PlaySound(kSoundStep);
-    if (In(a->frameTime, 15.92f, 16.08f)) PlaySound(kSoundStep2);
+    if (InFrames(a->frameTime, 12.92f, 13.08f)) PlaySound(kSoundStep);
+    if (InFrames(a->frameTime, 15.92f, 16.08f)) PlaySound(kSoundStep2);
     if (!(a->input[0] & kDirectionBits)) {
       EndActorState(a);
       return true;
@@ -200,8 +196,8 @@ bool ActorStateRun(Actor* a) {
   Pose(a);
   a->frameTime += 0.15f;
   if (a->slot == 0) {
-    if (In(a->frameTime, 22.92f, 23.08f)) PlaySound(kSoundStep);
-    if (In(a->frameTime, 25.92f, 26.08f)) PlaySound(kSoundStep2);
+    if (InFrames(a->frameTime, 22.92f, 23.08f)) PlaySound(kSoundStep);
+    if (InFrames(a->frameTime, 25.92f, 26.08f)) PlaySound(kSoundStep2);
     if (!(a->input[0] & kDirectionBits)) {
       EndActorState(a);
       return true;
@@ -233,7 +229,7 @@ bool ActorStateKnockDown(Actor* a) {
   Pose(a);
   const bool alive = a->hp >= 1;
   a->frameTime += alive ? a->reactionSpeed * 1.5f : a->reactionSpeed;
-  if (In(a->frameTime, 38.0f, 38.2f)) Impact(a);
+  if (InFrames(a->frameTime, 38.0f, 38.2f)) Impact(a);
   if (a->frameTime <= 38.0f) SlideBack(a, (45.0f - a->frameTime) * (alive ? 0.005f : 0.002f));
   if (a->frameTime >= 45.0f) {
     GetUp(a);
@@ -261,7 +257,7 @@ bool ActorStateKnockDownHeavy(Actor* a) {
   FixReactionSpeed(a);
   Pose(a);
   a->frameTime += a->frameTime <= 52.0f ? a->reactionSpeed : 1.5f * a->reactionSpeed;
-  if (In(a->frameTime, 53.0f, 53.2f)) Impact(a);
+  if (InFrames(a->frameTime, 53.0f, 53.2f)) Impact(a);
   if (a->frameTime >= 60.0f) GetUp(a);
   return true;
 }
@@ -270,7 +266,7 @@ bool ActorStateKnockBack(Actor* a) {
   // KEPT: no lower bound on the reaction speed here; every knock-back comes with a positive one.
   Pose(a);
   a->frameTime += 2.0f * a->reactionSpeed;
-  if (In(a->frameTime, 38.0f, 38.2f)) Impact(a);
+  if (InFrames(a->frameTime, 38.0f, 38.2f)) Impact(a);
   if (a->frameTime <= 40.0f) SlideBack(a, (40.0f - a->frameTime) * 0.05f);
   if (a->frameTime >= 45.0f) GetUp(a);
   return true;
@@ -313,8 +309,8 @@ bool ActorStateStunned(Actor* a) {
 bool ActorStateUseItem(Actor* a) {
   Pose(a);
   a->frameTime += 0.05f;
-  if (gSelectedCharacter == 1 && In(a->frameTime, 61.8f, 62.2f)) a->frameTime -= 0.04f;
-  if (In(a->frameTime, 61.0f, 61.2f)) {
+  if (gSelectedCharacter == 1 && InFrames(a->frameTime, 61.8f, 62.2f)) a->frameTime -= 0.04f;
+  if (InFrames(a->frameTime, 61.0f, 61.2f)) {
     HealFlash(a);
     ApplyItemUseRequest();
   }

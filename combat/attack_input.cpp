@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "combat/actor.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/motions_char1.h"
 #include "combat/swords.h"
 #include "engine/pad.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "combat/motions.h"  // the hold counters gHoldX and gHoldZ
+#include "combat/motion_tables.h"  // the hold counters gHoldX and gHoldZ
 
 struct Actor;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 
 // (slot, size, texture): size scales the shape, texture is a texture id.
 using EffectBuilder = void (*)(int slot, float size, int texture);

@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 
 using EffectKindUpdate = void (*)(int slot);
 

@@ -2,9 +2,9 @@
 #include <array>
 
 #include "combat/actor.h"
-#include "combat/motions.h"
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
+#include "combat/motion_tables.h"
 #include "combat/swords.h"
 #include "engine/options.h"
 #include "engine/graph_root.h"

@@ -4,7 +4,7 @@
 #include "combat/actor.h"
 #include "combat/effect_builders.h"
 #include "combat/effect_kinds.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/graph_root.h"
 #include "platform/rm_frame.h"
 #include "platform/rm_mesh.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "combat/motion_rules.h"
 #include "engine/sound.h"
@@ -18,20 +18,7 @@
 
 namespace {
 
-struct Range {
-  float lo;
-  float hi;
-};
-
-bool In(float f, float lo, float hi) { return f >= lo && f <= hi; }
-bool In(float f, Range r) { return In(f, r.lo, r.hi); }
-
-// Adds d while the frame lies in [lo, hi]; whether it did.
-bool AddIn(Actor* a, float lo, float hi, float d) {
-  if (!In(a->frameTime, lo, hi)) return false;
-  a->frameTime += d;
-  return true;
-}
+using Range = Frames;
 
 float Power(const Actor* a, float factor) { return static_cast<float>(a->attack) * factor; }
 
@@ -50,8 +37,6 @@ void Strike(Actor* a, const EnemyBlow& b) {
   HitWindow(a, {a->attackPoint[b.point], b.reach, Power(a, b.factor), b.reactionSpeed, b.element, b.hitType});
 }
 
-void Rearm(Actor* a) { a->hitLanded = 0; }
-
 bool EndAt(Actor* a, float end) {
   if (a->frameTime >= end) {
     a->state = kStateIdle;
@@ -67,36 +52,24 @@ void BlueGather(const Actor* a, int parts) {
 
 // An ice crystal rising at (x, 0, z) with its burst and flash; it deals attack x 1, ice.
 void Ice(const Actor* a, float x, float z, float size, float param, float burstParam) {
-  SpawnFrom(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size,
-                .param = param, .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
-                .damage = Power(a, 1.0f), .element = 3});
-  SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
-                .param = burstParam, .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
-  SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
-                .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
-}
-
-void HolyBurst(const Actor* a) {
-  SpawnFrom(a, {.kind = kEffectBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
-                .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 22});
+  SpawnIceGroup(a, {.x = x, .z = z, .size = size, .param = param, .burstParam = burstParam, .damage = Power(a, 1.0f),
+                    .element = 3});
 }
 
 void Bomb(const Actor* a, float x, float y, float z, float rate, float damage = 0.0f, int element = 0) {
-  SpawnFrom(a, {.kind = kEffectArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
-                .x = x, .y = y, .z = z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
-                .element = element});
+  SpawnHolyBomb(a, {x, y, z}, rate, damage, element);
 }
 
 // The gather of a projectile motion on every tick of its range (it also sets stepFlag), then
 // the projectile once in its own range; true on the tick the projectile goes.
 bool GatherThenLaunch(Actor* a, Range gather, int parts, Range launch) {
   const float f = a->frameTime;
-  if (In(f, gather)) {
+  if (gather.Holds(f)) {
     BlueGather(a, parts);
     a->stepFlag = 1;
     return false;
   }
-  if (!In(f, launch)) {
+  if (!launch.Holds(f)) {
     a->stepFlag = 0;
     return false;
   }
@@ -109,7 +82,7 @@ bool GatherThenLaunch(Actor* a, Range gather, int parts, Range launch) {
 template <std::size_t N>
 int WindowOf(const std::array<Range, N>& windows, float f) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (In(f, windows[i])) return static_cast<int>(i);
+    if (windows[i].Holds(f)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -143,15 +116,15 @@ void RunFirstStrike(Actor* a, const FirstStrike& s) {
   AddIn(a, 83.0f, 87.0f, s.add);
   if (s.flash) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
+    if (once.Fire(InFrames(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
-  if (In(f, 85.0f, 86.5f)) {
+  if (InFrames(f, 85.0f, 86.5f)) {
     if (s.lunge > 0.0f) Lunge(a, s.lunge);
     Strike(a, s.blow);
   } else if ((s.clearBefore && f >= 83.0f && f < 85.0f) || (f > 86.5f && f <= 87.0f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 90.0f);
 }
@@ -163,10 +136,10 @@ void RunLateThrust(Actor* a, float rate, float lunge, const EnemyBlow& blow) {
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, lunge);
-  if (In(f, 95.5f, 96.5f)) {
+  if (InFrames(f, 95.5f, 96.5f)) {
     Strike(a, blow);
   } else if (f > 96.5f && f <= 97.0f) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 100.0f);
 }
@@ -177,11 +150,11 @@ void RunLowSweep(Actor* a, float rate, float add, const EnemyBlow& blow) {
   PoseAndAdvance(a, rate);
   AddIn(a, 103.0f, 107.0f, add);
   const float f = a->frameTime;
-  if (In(f, 104.5f, 106.5f)) {
+  if (InFrames(f, 104.5f, 106.5f)) {
     Lunge(a, 0.1f);
     Strike(a, blow);
   } else if (f > 106.5f && f <= 107.0f) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 110.0f);
 }
@@ -194,14 +167,14 @@ void RunTripleSlash(Actor* a, float factor) {
   lunge = AddIn(a, kSlashes[1].lo, kSlashes[1].hi, 0.15f) || lunge;
   lunge = AddIn(a, kSlashes[2].lo, kSlashes[2].hi, 0.12f) || lunge;
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (lunge) Lunge(a, 0.1f);
   if (WindowOf(kSlashes, f) >= 0) {
     Strike(a, {2, 1.0f, factor, 0.08f, kHitLight});
-  } else if (In(f, 104.0f, 112.0f)) {
-    Rearm(a);
+  } else if (InFrames(f, 104.0f, 112.0f)) {
+    RearmHit(a);
   }
   EndAt(a, 114.0f);
 }
@@ -214,15 +187,15 @@ void RunArviLunge(Actor* a, bool strong) {
   AddIn(a, 83.0f, 87.0f, 0.15f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
+    if (once.Fire(InFrames(a->frameTime, 80.0f, 81.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
-  if (In(f, 85.0f, 86.5f)) {
+  if (InFrames(f, 85.0f, 86.5f)) {
     Lunge(a, strong ? 0.5f : 0.4f);
     Strike(a, {0, 1.0f, 1.5f, 0.08f, kHitKnockBack});
   } else if ((f >= 83.0f && f < 85.0f) || (f > 86.5f && f <= 87.0f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 90.0f);
 }
@@ -234,15 +207,15 @@ void RunArviUpper(Actor* a, bool strong) {
   const bool block = AddIn(a, 93.0f, 97.0f, 0.2f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
+    if (once.Fire(InFrames(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
   if (block) Lunge(a, 0.1f);
-  if (In(f, 95.0f, 96.5f)) {
+  if (InFrames(f, 95.0f, 96.5f)) {
     Strike(a, {1, 1.0f, 1.2f, 0.08f, kHitStun});
-  } else if (In(f, 93.0f, 97.0f)) {
-    Rearm(a);
+  } else if (InFrames(f, 93.0f, 97.0f)) {
+    RearmHit(a);
   }
   EndAt(a, 100.0f);
 }
@@ -261,7 +234,7 @@ void RunArviSpin(Actor* a, bool strong) {
   const bool block = AddIn(a, 103.0f, 117.0f, 0.15f);
   if (strong) {
     OneShots once(a);
-    if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
+    if (once.Fire(InFrames(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
     once.Close();
   }
   const float f = a->frameTime;
@@ -269,7 +242,7 @@ void RunArviSpin(Actor* a, bool strong) {
   if (WindowOf(kArviSpins, f) >= 0) {
     Strike(a, {2, strong ? 4.0f : 3.0f, 0.5f, 0.08f, kHitLight});
   } else if (BetweenWindows(kArviSpins, f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 120.0f);
 }
@@ -306,7 +279,7 @@ void RunSpit(Actor* a, const MissileShot& shot, bool blow) {
     Lunge(a, 0.05f);
     if (blow) Strike(a, {1, 0.5f, 1.0f, 0.08f, kHitKnockDownHeavy});
   } else if (blow && block && f >= 93.0f && f < 95.5f) {
-    Rearm(a);
+    RearmHit(a);
   }
   EndAt(a, 100.0f);
 }
@@ -318,10 +291,10 @@ void RunPhantomCast(Actor* a, int gatherParts, SpellFn spell) {
   AddIn(a, 103.0f, 107.0f, 0.1f);
   if (GatherThenLaunch(a, {100.8f, 101.0f}, gatherParts, {105.8f, 106.0f})) spell();
   const float f = a->frameTime;
-  if (In(f, 104.0f, 106.5f)) {
+  if (InFrames(f, 104.0f, 106.5f)) {
     Strike(a, {2, 0.5f, 1.5f, 0.06f, kHitLight});
-  } else if (In(f, 103.0f, 107.0f)) {
-    Rearm(a);
+  } else if (InFrames(f, 103.0f, 107.0f)) {
+    RearmHit(a);
   }
   EndAt(a, 110.0f);
 }
@@ -332,8 +305,8 @@ void RunFireMissile(Actor* a, float start, float size) {
   AddIn(a, start + 3.0f, start + 7.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, start, start + 1.0f))) SpawnChargeFlash(a);
-  if (once.Fire(In(f, start + 3.0f, start + 3.5f))) {
+  if (once.Fire(InFrames(f, start, start + 1.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, start + 3.0f, start + 3.5f))) {
     LaunchMissile(a, {.builder = 3, .rate = 0.04f, .size = size, .param = 0.2f, .y = 1.5f, .r = 1.0f,
                       .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 20.0f, .element = 1});
   }
@@ -393,10 +366,10 @@ bool EnemyMotionDullahan1(Actor* a) {
   }
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, 0.05f);
-  if (In(f, 95.5f, 96.5f)) {
+  if (InFrames(f, 95.5f, 96.5f)) {
     Strike(a, {1, 0.5f, 1.0f, 0.08f, kHitKnockDownHeavy});
   } else if (f > 96.5f && f <= 97.0f) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 100.0f);
 }
@@ -406,14 +379,14 @@ bool EnemyMotionDullahan2(Actor* a) {
   AddIn(a, 103.0f, 107.0f, 0.12f);
   AddIn(a, 109.0f, 112.0f, 0.12f);
   const float f = a->frameTime;
-  if (In(f, 105.0f, 106.5f)) {
+  if (InFrames(f, 105.0f, 106.5f)) {
     Lunge(a, 0.05f);
     Strike(a, {2, 0.5f, 0.8f, 0.08f, kHitLight});
-  } else if (In(f, 109.0f, 111.5f)) {
+  } else if (InFrames(f, 109.0f, 111.5f)) {
     Lunge(a, 0.05f);
     Strike(a, {2, 0.5f, 1.3f, 0.08f, kHitKnockDown});
   } else if ((f >= 103.0f && f < 105.0f) || (f > 106.5f && f <= 107.0f) || (f > 111.5f && f <= 112.0f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 115.0f);
 }
@@ -422,11 +395,11 @@ bool EnemyMotionDeath0(Actor* a) {
   PoseAndAdvance(a, 0.1f);
   if (a->frameTime < 86.5f) AddIn(a, 83.0f, 87.0f, 0.1f);
   const float f = a->frameTime;
-  if (In(f, 85.0f, 86.5f)) {
+  if (InFrames(f, 85.0f, 86.5f)) {
     Lunge(a, 0.1f);
     Strike(a, {0, 0.5f, 1.0f, 0.06f, kHitLight});
   } else if ((f >= 83.0f && f < 85.0f) || (f > 86.5f && f <= 87.0f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 90.0f);
 }
@@ -455,7 +428,7 @@ bool EnemyMotionDeath2(Actor* a) {
     }
     Strike(a, {2, 1.5f, 0.3f, 0.08f, kHitLight});
   } else if (BetweenWindows(kSweeps, f)) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 120.0f);
 }
@@ -491,10 +464,10 @@ bool EnemyMotionWendigo1(Actor* a) {
     Lunge(a, 0.2f);
     if (f >= 95.5f) Lunge(a, 0.2f);
   }
-  if (In(f, 95.5f, 96.5f)) {
+  if (InFrames(f, 95.5f, 96.5f)) {
     Strike(a, {1, 0.8f, 1.2f, 0.08f, kHitKnockDown});
   } else if (f > 96.5f && f <= 97.0f) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 100.0f);
 }
@@ -533,8 +506,8 @@ bool EnemyMotionEvilBeast0(Actor* a) {
     a->frameTime += 0.1f;
     Lunge(a, 0.1f);
     Strike(a, {0, 1.0f, 0.8f, 0.08f, kHitLight});
-  } else if (In(a->frameTime, 83.0f, 87.0f)) {
-    Rearm(a);
+  } else if (InFrames(a->frameTime, 83.0f, 87.0f)) {
+    RearmHit(a);
   }
   return EndAt(a, 90.0f);
 }
@@ -544,10 +517,10 @@ bool EnemyMotionEvilBeast1(Actor* a) {
   const bool block = AddIn(a, 93.0f, 97.0f, 0.05f);
   const float f = a->frameTime;
   if (block) Lunge(a, 0.2f);
-  if (In(f, 95.0f, 96.5f)) {
+  if (InFrames(f, 95.0f, 96.5f)) {
     Strike(a, {1, 0.5f, 1.2f, 0.08f, kHitKnockDownHeavy});
-  } else if (In(f, 93.0f, 97.0f)) {
-    Rearm(a);
+  } else if (InFrames(f, 93.0f, 97.0f)) {
+    RearmHit(a);
   }
   return EndAt(a, 100.0f);
 }
@@ -556,11 +529,11 @@ bool EnemyMotionEvilBeast2(Actor* a) {
   PoseAndAdvance(a, 0.1f);
   AddIn(a, 103.0f, 107.0f, 0.2f);
   const float f = a->frameTime;
-  if (In(f, 105.0f, 107.0f)) {
+  if (InFrames(f, 105.0f, 107.0f)) {
     Lunge(a, 0.1f);
     Strike(a, {2, 1.0f, 1.5f, 0.08f, kHitStun});
   } else if (f >= 103.0f && f < 105.0f) {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 110.0f);
 }
@@ -614,14 +587,14 @@ bool EnemyMotionGrimoire21(Actor* a) {
   PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 90.0f, 91.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) Lunge(a, 0.3f);
-  if (In(f, 95.0f, 96.5f)) {
+  if (InFrames(f, 95.0f, 96.5f)) {
     Strike(a, {1, 1.0f, 1.5f, 0.08f, kHitKnockDownHeavy});
-  } else if (In(f, 93.0f, 97.0f)) {
-    Rearm(a);
+  } else if (InFrames(f, 93.0f, 97.0f)) {
+    RearmHit(a);
   }
   return EndAt(a, 100.0f);
 }
@@ -650,14 +623,14 @@ bool EnemyMotionOrpheus22(Actor* a) {
   PoseAndAdvance(a, 0.1f);
   const bool block = AddIn(a, 103.0f, 107.0f, 0.1f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 100.0f, 101.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) Lunge(a, 0.3f);
-  if (In(f, 106.5f, 107.5f)) {
+  if (InFrames(f, 106.5f, 107.5f)) {
     Strike(a, {2, 1.0f, 0.5f, 0.08f, kHitLight});
   } else {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 110.0f);
 }
@@ -665,19 +638,19 @@ bool EnemyMotionOrpheus22(Actor* a) {
 bool EnemyMotionIgis0(Actor* a) {
   PoseAndAdvance(a, 0.12f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
   once.Close();
   // Each window is tested before its own addition, its blow after it.
-  if (In(a->frameTime, 82.0f, 83.8f)) {
+  if (InFrames(a->frameTime, 82.0f, 83.8f)) {
     a->frameTime += 0.12f;
     Lunge(a, 0.1f);
     Strike(a, {0, 1.0f, 1.0f, 0.08f, kHitLight});
-  } else if (In(a->frameTime, 85.0f, 86.8f)) {
+  } else if (InFrames(a->frameTime, 85.0f, 86.8f)) {
     a->frameTime += 0.16f;
     Lunge(a, 0.15f);
     Strike(a, {0, 1.0f, 1.0f, 0.08f, kHitKnockDownHeavy});
   } else {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 90.0f);
 }
@@ -685,14 +658,14 @@ bool EnemyMotionIgis0(Actor* a) {
 bool EnemyMotionIgis1(Actor* a) {
   PoseAndAdvance(a, 0.08f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 90.0f, 90.2f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 90.0f, 90.2f))) SpawnChargeFlash(a);
   once.Close();
-  if (In(a->frameTime, 93.0f, 97.0f)) {
+  if (InFrames(a->frameTime, 93.0f, 97.0f)) {
     a->frameTime += 0.1f;
     Lunge(a, 0.2f);
     Strike(a, {1, 1.0f, 1.2f, 0.08f, kHitStun});
   } else {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 100.0f);
 }
@@ -702,15 +675,15 @@ bool EnemyMotionIgis2(Actor* a) {
   AddIn(a, 103.0f, 107.0f, 0.12f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 100.2f, 100.5f))) SpawnChargeFlash(a);
-  if (once.Fire(In(f, 105.2f, 105.5f))) {
+  if (once.Fire(InFrames(f, 100.2f, 100.5f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 105.2f, 105.5f))) {
     Bomb(a, 3.0f, 1.0f, -3.5f, 0.03f);
     Bomb(a, -3.0f, 1.0f, -3.5f, 0.03f);
     Bomb(a, 2.6f, 3.4f, -3.5f, 0.03f);
     Bomb(a, -2.6f, 3.4f, -3.5f, 0.03f);
     // KEPT: only the highest, centre bomb carries damage.
     Bomb(a, 0.0f, 4.0f, -3.5f, 0.03f, Power(a, 3.0f), 4);
-    HolyBurst(a);
+    SpawnCastBurst(a, 22);
   }
   once.Close();
   return EndAt(a, 110.0f);
@@ -719,14 +692,14 @@ bool EnemyMotionIgis2(Actor* a) {
 bool EnemyMotionRuin0(Actor* a) {
   PoseAndAdvance(a, 0.15f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 80.0f, 80.2f))) SpawnChargeFlash(a);
   once.Close();
-  if (In(a->frameTime, 83.0f, 84.0f)) {
+  if (InFrames(a->frameTime, 83.0f, 84.0f)) {
     a->frameTime += 0.15f;
     Lunge(a, 0.1f);
     Strike(a, {0, 1.0f, 1.5f, 0.08f, kHitLaunch});
   } else {
-    Rearm(a);
+    RearmHit(a);
   }
   return EndAt(a, 90.0f);
 }
@@ -748,14 +721,14 @@ bool EnemyMotionRuin1(Actor* a) {
   PoseAndAdvance(a, 0.07f);
   for (std::size_t i = 0; i < kCuts.size(); ++i) {
     const Cut& c = kCuts[i];
-    if (In(a->frameTime, c.sound)) PlaySound(kSoundSwing);
+    if (c.sound.Holds(a->frameTime)) PlaySound(kSoundSwing);
     if (i == 3) AddIn(a, 99.5f, 103.0f, 0.05f);
     if (!AddIn(a, c.block.lo, c.block.hi, 0.1f)) continue;
     Lunge(a, 0.1f);
-    if (In(a->frameTime, c.window)) {
+    if (c.window.Holds(a->frameTime)) {
       Strike(a, {0, 1.0f, c.factor, 0.06f, c.hitType, 4});
-    } else if (In(a->frameTime, c.block)) {
-      Rearm(a);
+    } else if (c.block.Holds(a->frameTime)) {
+      RearmHit(a);
     }
   }
   return EndAt(a, 105.0f);
@@ -779,7 +752,7 @@ bool EnemyMotionRuin2(Actor* a) {
   if (WindowOf(kSwings, a->frameTime) >= 0) PlaySound(kSoundSwing);
   const bool block = AddIn(a, 113.0f, 123.5f, 0.125f);
   OneShots once(a);
-  if (once.Fire(In(a->frameTime, 110.0f, 111.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(a->frameTime, 110.0f, 111.0f))) SpawnChargeFlash(a);
   once.Close();
   const float f = a->frameTime;
   if (block) {
@@ -787,7 +760,7 @@ bool EnemyMotionRuin2(Actor* a) {
     if (WindowOf(kCuts, f) >= 0) {
       Strike(a, {2, 3.5f, 0.5f, 0.08f, kHitLight});
     } else if (BetweenWindows(kCuts, f)) {
-      Rearm(a);
+      RearmHit(a);
     }
   }
   return EndAt(a, 125.0f);
@@ -799,16 +772,12 @@ bool EnemyMotionGeorubatos0(Actor* a) {
   AddIn(a, 83.0f, 87.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 80.0f, 81.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 80.0f, 81.0f))) SpawnChargeFlash(a);
   for (std::size_t i = 0; i < kPillars.size(); ++i) {
-    if (!once.Fire(In(f, kPillars[i]))) continue;
+    if (!once.Fire(kPillars[i].Holds(f))) continue;
     const float z = -2.0f * static_cast<float>(i + 1);
-    SpawnFrom(a, {.kind = kEffectPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
-                  .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 11, .damage = Power(a, 4.0f), .element = 1});
-    SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
-                  .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 18});
-    SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
-                  .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 10});
+    SpawnExplosion(a, {.at = {0.0f, 0.0f, z}, .size = 0.8f, .param = 3.0f, .flash = 8.0f, .colour = kFireColour,
+                       .damage = Power(a, 4.0f), .element = 1});
   }
   once.Close();
   return EndAt(a, 90.0f);
@@ -819,27 +788,27 @@ bool EnemyMotionGeorubatos1(Actor* a) {
   AddIn(a, 93.0f, 97.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 90.0f, 91.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 90.0f, 91.0f))) SpawnChargeFlash(a);
   // The first bomb of each volley deals 60, holy, whatever the attack.
-  if (once.Fire(In(f, 95.0f, 95.5f))) {
+  if (once.Fire(InFrames(f, 95.0f, 95.5f))) {
     Bomb(a, 0.0f, 5.0f, -2.0f, 0.02f, 60.0f, 4);
     Bomb(a, 3.5f, 3.5f, -2.0f, 0.02f);
     Bomb(a, -3.5f, 3.5f, -2.0f, 0.02f);
-    HolyBurst(a);
+    SpawnCastBurst(a, 22);
   }
-  if (once.Fire(In(f, 98.0f, 98.5f))) {
+  if (once.Fire(InFrames(f, 98.0f, 98.5f))) {
     Bomb(a, 1.3f, 4.8f, -5.0f, 0.03f, 60.0f, 4);
     Bomb(a, -1.3f, 4.8f, -5.0f, 0.03f);
     Bomb(a, 4.3f, 2.5f, -5.0f, 0.03f);
     Bomb(a, -4.3f, 2.5f, -5.0f, 0.03f);
-    HolyBurst(a);
+    SpawnCastBurst(a, 22);
   }
-  if (once.Fire(In(f, 99.0f, 99.5f))) {
+  if (once.Fire(InFrames(f, 99.0f, 99.5f))) {
     Bomb(a, 2.5f, 4.3f, -8.0f, 0.03f, 60.0f, 4);
     Bomb(a, -2.5f, 4.3f, -8.0f, 0.03f);
     Bomb(a, 4.8f, 1.3f, -8.0f, 0.03f);
     Bomb(a, -4.8f, 1.3f, -8.0f, 0.03f);
-    HolyBurst(a);
+    SpawnCastBurst(a, 22);
   }
   once.Close();
   return EndAt(a, 100.0f);
@@ -850,13 +819,13 @@ bool EnemyMotionGeorubatos2(Actor* a) {
   AddIn(a, 103.0f, 107.0f, 0.14f);
   const float f = a->frameTime;
   OneShots once(a);
-  if (once.Fire(In(f, 100.0f, 101.0f))) SpawnChargeFlash(a);
-  if (once.Fire(In(f, 105.0f, 105.5f))) Ice(a, 0.0f, -2.5f, 3.0f, 2.0f, 4.5f);
-  if (once.Fire(In(f, 108.0f, 108.5f))) {
+  if (once.Fire(InFrames(f, 100.0f, 101.0f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 105.0f, 105.5f))) Ice(a, 0.0f, -2.5f, 3.0f, 2.0f, 4.5f);
+  if (once.Fire(InFrames(f, 108.0f, 108.5f))) {
     Ice(a, 2.0f, -2.0f, 2.5f, 2.0f, 4.5f);
     Ice(a, -2.0f, -2.0f, 2.5f, 2.0f, 4.5f);
   }
-  if (once.Fire(In(f, 109.0f, 109.5f))) {
+  if (once.Fire(InFrames(f, 109.0f, 109.5f))) {
     Ice(a, 2.5f, 0.0f, 2.0f, 2.0f, 4.5f);
     Ice(a, -2.5f, 0.0f, 2.0f, 2.0f, 4.5f);
   }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/graph_root.h"
 #include "engine/sound.h"
 #include "platform/rm_frame.h"

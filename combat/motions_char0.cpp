@@ -1,28 +1,11 @@
 #include "combat/motions_char0.h"
 
 #include "combat/motion_rules.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "platform/random.h"
 #include "scenes/save_records.h"
 
 namespace {
-
-// Effect kinds spawned by the motions.
-constexpr int kKindTrail = 2;
-constexpr int kKindFlash = 3;
-constexpr int kKindBurst = 4;
-constexpr int kKindBurstUp = 5;
-constexpr int kKindSparks = 8;
-constexpr int kKindMissile = 11;
-constexpr int kKindLightning = 13;
-constexpr int kKindLightningMoving = 14;
-constexpr int kKindSparkleCloud = 15;
-constexpr int kKindArcBomb = 16;
-constexpr int kKindPillar = 17;
-constexpr int kKindArcBomb2 = 18;
-constexpr int kKindIceCrystal = 19;
-constexpr int kKindMissile2 = 21;
-constexpr int kKindPillar2 = 23;
 
 constexpr float kReaction = 0.06f;
 
@@ -39,82 +22,34 @@ Blow Left(const Actor* a, float reach, float power, int type, float reaction = k
   return {a->attackPoint[0], reach, power, reaction, L().element, type};
 }
 
-// (random mod 60) x 0.1 - 3: a spot within 3 of the caster.
-float RandomSpot() { return static_cast<float>(plat::Random() % 60) * 0.1f - 3.0f; }
-
-// An ice crystal with its burst and flash 0.2 above it.
-void SpawnIceGroup(const Actor* a, float x, float z, float size, float param, float damage, int element,
-                   float burstParam) {
-  SpawnFrom(a, {.kind = kKindIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size, .param = param,
-                .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17, .damage = damage,
-                .element = element});
-  SpawnFrom(a, {.kind = kKindBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
-                .param = burstParam, .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
-  SpawnFrom(a, {.kind = kKindFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
-                .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
-}
-
-// A pillar with its burst and flash 0.5 above it, all in one colour.
-void SpawnPillarGroup(const Actor* a, float r, float g, float b, float damage, int element) {
-  SpawnFrom(a, {.kind = kKindPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
-                .z = -2.0f, .r = r, .g = g, .b = b, .texture = 11, .damage = damage, .element = element});
-  SpawnFrom(a, {.kind = kKindBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
-                .y = 0.5f, .z = -2.0f, .r = r, .g = g, .b = b, .texture = 18});
-  SpawnFrom(a, {.kind = kKindFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
-                .y = 0.5f, .z = -2.0f, .r = r, .g = g, .b = b, .texture = 10});
-}
-
-// A sword trail on an attack point.
-void SpawnTrail(const Actor* a, plat::Frame* point, int builder, float rate, float size, float param, float z,
-                float r, float g, float b, int texture, float drift = 0.0f) {
-  SpawnFrom(a, {.kind = kKindTrail, .builder = builder, .refFrame = point, .partCount = 60, .rate = rate,
-                .size = size, .param = param, .z = z, .r = r, .g = g, .b = b, .texture = texture,
-                .damage = drift});
-}
-
-// The thunder strike of the spells at (x, z): a lightning and its sparkle cloud.
-void SpawnThunder(const Actor* a, float x, float z, float damage) {
-  SpawnFrom(a, {.kind = kKindLightning, .builder = 7, .partCount = 3, .rate = 0.02f, .size = 10.0f, .param = 1.0f,
-                .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16, .damage = damage,
-                .element = 2});
-  SpawnFrom(a, {.kind = kKindSparkleCloud, .builder = 2, .partCount = 3, .rate = 0.02f, .size = 10.0f,
-                .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18});
-}
-
 void SpawnThunderAtRandom(const Actor* a, float damage) {
   const float x = RandomSpot();
   const float z = RandomSpot();
   SpawnThunder(a, x, z, damage);
 }
 
-void SpawnFireMissile(const Actor* a, float size, float damage) {
-  SpawnFrom(a, {.kind = kKindMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = size, .param = 0.2f,
-                .y = 1.5f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19, .damage = damage,
-                .element = 1});
-}
-
-// The burst around the caster that goes with the fire and holy spells.
-void SpawnCastBurst(const Actor* a, int texture) {
-  SpawnFrom(a, {.kind = kKindBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
-                .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = texture});
-}
-
-void SpawnHolyBomb(const Actor* a, float rate, float x, float y, float z, float damage) {
-  SpawnFrom(a, {.kind = kKindArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
-                .x = x, .y = y, .z = z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
-                .element = 4});
-}
-
-void SpawnMeteor(const Actor* a, float x, float z) {
-  SpawnFrom(a, {.kind = kKindArcBomb2, .builder = 2, .partCount = 20, .rate = 0.06f, .size = 6.0f, .param = 2.0f,
-                .x = x, .y = 5.0f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18, .damage = 150.0f,
-                .element = 1});
-}
+void SpawnHolyBomb(const Actor* a, float rate, Offset o, float damage) { SpawnHolyBomb(a, o, rate, damage, 4); }
 
 void SpawnMeteorAtRandom(const Actor* a) {
   const float x = RandomSpot();
   const float z = RandomSpot();
   SpawnMeteor(a, x, z);
+}
+
+// The crystals of the ice spells: 15 ice damage each, the burst's param 3.
+void SpawnIce(const Actor* a, float x, float z, float size) {
+  SpawnIceGroup(a, {.x = x, .z = z, .size = size, .param = size, .burstParam = 3.0f, .damage = 15.0f, .element = 3});
+}
+
+// The pillar of the sword specials, 2 ahead.
+void SpawnSwordPillar(const Actor* a, Colour c, float damage, int element) {
+  SpawnExplosion(a, {.at = {0.0f, 0.0f, -2.0f},
+                     .size = 0.8f,
+                     .param = 3.0f,
+                     .flash = 8.0f,
+                     .colour = c,
+                     .damage = damage,
+                     .element = element});
 }
 
 // The cast frames of motions 14 and 25: 0.03 a tick, faster through [188, 189.2], held at 189
@@ -132,36 +67,37 @@ bool CastLeftSpecial(Actor* a) {
   const SwordSpec& l = L();
   switch (LeftId()) {
     case 0:
-      SpawnFrom(a, {.kind = kKindMissile2, .builder = 1, .partCount = 20, .rate = 0.02f, .size = 10.0f,
+      SpawnFrom(a, {.kind = kEffectMissile2, .builder = 1, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 0.1f, .y = 1.0f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 24,
                     .damage = l.thrustPower * 1.5f, .element = 0});
       return true;
     case 4:
-      SpawnIceGroup(a, 0.0f, -2.0f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
-      SpawnIceGroup(a, -1.6f, -1.6f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
-      SpawnIceGroup(a, 1.6f, -1.6f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
+      for (const Offset o : {Offset{0.0f, 0.0f, -2.0f}, Offset{-1.6f, 0.0f, -1.6f}, Offset{1.6f, 0.0f, -1.6f}}) {
+        SpawnIceGroup(a, {.x = o.x, .z = o.z, .size = 1.0f, .param = 1.0f, .burstParam = 3.0f,
+                          .damage = l.thrustPower * 0.8f, .element = l.element});
+      }
       return true;
     case 9:
-      SpawnFrom(a, {.kind = kKindLightning, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
+      SpawnFrom(a, {.kind = kEffectLightning, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                     .damage = l.thrustPower * 0.8f, .element = l.element});
-      SpawnFrom(a, {.kind = kKindSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
+      SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
                     .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18});
       return true;
     case 10:
-      SpawnFrom(a, {.kind = kKindMissile, .builder = 3, .partCount = 30, .rate = 0.04f, .size = 10.0f,
+      SpawnFrom(a, {.kind = kEffectMissile, .builder = 3, .partCount = 30, .rate = 0.04f, .size = 10.0f,
                     .param = 0.2f, .y = 1.0f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19,
                     .damage = l.thrustPower * 0.8f, .element = l.element});
       return true;
     case 15:
       if (a->stepFlag % 4 == 0) {
-        SpawnFrom(a, {.kind = kKindPillar2, .builder = 9, .partCount = 2, .rate = 0.005f, .size = 3.0f,
+        SpawnFrom(a, {.kind = kEffectPillar2, .builder = 9, .partCount = 2, .rate = 0.005f, .size = 3.0f,
                       .param = 1.0f, .z = -2.0f, .r = 0.6f, .g = 0.7f, .b = 0.9f, .texture = 25,
                       .damage = l.thrustPower * 0.8f, .element = l.element});
         if (a->stepFlag < 7) {
-          SpawnFrom(a, {.kind = kKindSparks, .builder = 2, .partCount = 30, .rate = 0.05f, .size = 6.0f,
+          SpawnFrom(a, {.kind = kEffectSparks, .builder = 2, .partCount = 30, .rate = 0.05f, .size = 6.0f,
                         .param = 3.0f, .y = 0.2f, .z = -2.0f, .r = 0.5f, .g = 0.6f, .b = 0.8f, .texture = 18});
-          SpawnFrom(a, {.kind = kKindFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 8.0f,
+          SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 8.0f,
                         .param = 8.0f, .y = 0.2f, .z = -2.0f, .r = 0.4f, .g = 0.6f, .b = 0.7f, .texture = 10});
         }
       }
@@ -186,21 +122,19 @@ bool CastSpell(Actor* a, int book, int level) {
       if (a->stepFlag % 2 == 0) SpawnThunderAtRandom(a, 20.0f);
       return false;
     case 3:
-      if (level == 1) {
-        SpawnIceGroup(a, 0.0f, -2.0f, 1.5f, 1.5f, 15.0f, 3, 3.0f);
-      } else {
-        SpawnIceGroup(a, 0.0f, -2.0f, 1.5f, 1.5f, 15.0f, 3, 3.0f);
-        SpawnIceGroup(a, -1.6f, -1.6f, 1.0f, 1.0f, 15.0f, 3, 3.0f);
-        SpawnIceGroup(a, 1.6f, -1.6f, 1.0f, 1.0f, 15.0f, 3, 3.0f);
+      SpawnIce(a, 0.0f, -2.0f, 1.5f);
+      if (level != 1) {
+        SpawnIce(a, -1.6f, -1.6f, 1.0f);
+        SpawnIce(a, 1.6f, -1.6f, 1.0f);
       }
       return true;
     case 4:
       if (level == 1) {
-        SpawnHolyBomb(a, 0.06f, 0.0f, 4.0f, -2.5f, 100.0f);
+        SpawnHolyBomb(a, 0.06f, {0.0f, 4.0f, -2.5f}, 100.0f);
       } else {
-        SpawnHolyBomb(a, 0.04f, 2.6f, 3.4f, -4.0f, 0.0f);
-        SpawnHolyBomb(a, 0.04f, -2.6f, 3.4f, -4.0f, 0.0f);
-        SpawnHolyBomb(a, 0.04f, 0.0f, 4.0f, -4.0f, 200.0f);
+        SpawnHolyBomb(a, 0.04f, {2.6f, 3.4f, -4.0f}, 0.0f);
+        SpawnHolyBomb(a, 0.04f, {-2.6f, 3.4f, -4.0f}, 0.0f);
+        SpawnHolyBomb(a, 0.04f, {0.0f, 4.0f, -4.0f}, 200.0f);
       }
       SpawnCastBurst(a, 22);
       return true;
@@ -227,18 +161,18 @@ bool CastGreatSpell(Actor* a, int book) {
       if (a->stepFlag % 2 == 0) SpawnThunderAtRandom(a, 10.0f);
       return false;
     case 3:
-      SpawnIceGroup(a, 0.0f, -2.0f, 1.5f, 1.5f, 15.0f, 3, 3.0f);
-      SpawnIceGroup(a, -1.6f, -1.6f, 1.25f, 1.25f, 15.0f, 3, 3.0f);
-      SpawnIceGroup(a, 1.6f, -1.6f, 1.25f, 1.25f, 15.0f, 3, 3.0f);
-      SpawnIceGroup(a, -2.0f, 0.0f, 1.0f, 1.0f, 15.0f, 3, 3.0f);
-      SpawnIceGroup(a, 2.0f, 0.0f, 1.0f, 1.0f, 15.0f, 3, 3.0f);
+      SpawnIce(a, 0.0f, -2.0f, 1.5f);
+      SpawnIce(a, -1.6f, -1.6f, 1.25f);
+      SpawnIce(a, 1.6f, -1.6f, 1.25f);
+      SpawnIce(a, -2.0f, 0.0f, 1.0f);
+      SpawnIce(a, 2.0f, 0.0f, 1.0f);
       return true;
     case 4:
-      SpawnHolyBomb(a, 0.03f, 3.0f, 1.0f, -5.0f, 0.0f);
-      SpawnHolyBomb(a, 0.03f, -3.0f, 1.0f, -5.0f, 0.0f);
-      SpawnHolyBomb(a, 0.03f, 2.6f, 3.4f, -5.0f, 0.0f);
-      SpawnHolyBomb(a, 0.03f, -2.6f, 3.4f, -5.0f, 0.0f);
-      SpawnHolyBomb(a, 0.03f, 0.0f, 4.0f, -5.0f, 300.0f);
+      SpawnHolyBomb(a, 0.03f, {3.0f, 1.0f, -5.0f}, 0.0f);
+      SpawnHolyBomb(a, 0.03f, {-3.0f, 1.0f, -5.0f}, 0.0f);
+      SpawnHolyBomb(a, 0.03f, {2.6f, 3.4f, -5.0f}, 0.0f);
+      SpawnHolyBomb(a, 0.03f, {-2.6f, 3.4f, -5.0f}, 0.0f);
+      SpawnHolyBomb(a, 0.03f, {0.0f, 4.0f, -5.0f}, 300.0f);
       SpawnCastBurst(a, 22);
       return true;
     case 5:
@@ -249,6 +183,242 @@ bool CastGreatSpell(Actor* a, int book) {
   }
 }
 
+// ---- the combo and charge rows ------------------------------------------------------------
+
+// hit(AP-L or AP-R, reach, the sword's slash or thrust x factor, reaction speed, its element, type).
+constexpr SwordBlow LeftThrust(float reach, float factor, int type, float speed = kReaction) {
+  return {SwordHand::kLeft, reach, SwordPower::kThrust, factor, type, speed};
+}
+constexpr SwordBlow LeftSlash(float reach, float factor, int type) {
+  return {SwordHand::kLeft, reach, SwordPower::kSlash, factor, type, kReaction};
+}
+constexpr SwordBlow RightThrust(float reach, float factor, int type) {
+  return {SwordHand::kRight, reach, SwordPower::kThrust, factor, type, kReaction};
+}
+constexpr SwordBlow RightSlash(float reach, float factor, int type) {
+  return {SwordHand::kRight, reach, SwordPower::kSlash, factor, type, kReaction};
+}
+// A segment whose lunge steps only inside its window, and one whose lunge steps all through.
+constexpr SwordSegment LungeInWindow(Frames range, float extra, float lunge, std::array<SwordWindow, 3> windows) {
+  return {range, extra, lunge, true, windows};
+}
+constexpr SwordSegment LungeThrough(Frames range, float extra, float lunge, std::array<SwordWindow, 3> windows = {}) {
+  return {range, extra, lunge, false, windows};
+}
+
+// Z attack 1.
+constexpr SwordMove kZAttack1{
+    .rate = 0.06f,
+    .sounds = {Closed(81.0f, 81.5f)},
+    .segments = {LungeInWindow(Closed(81.0f, 89.0f), 0.46f, 0.1f,
+                               {SwordWindow{Closed(81.0f, 83.0f), LeftThrust(0.5f, 1.0f, 1)}})},
+    .end = 90.0f};
+// Z attack 2: three thrusts.
+constexpr SwordWindow kZAttack2Thrust(Frames f) { return {f, LeftThrust(0.5f, 0.8f, 1)}; }
+constexpr SwordMove kZAttack2{
+    .rate = 0.2f,
+    .sounds = {Open(92.0f, 92.2f), Open(94.0f, 94.2f), Open(96.0f, 96.2f)},
+    .adjust = {FrameAdjust{UpTo(92.0f), -0.1f}},
+    .segments = {LungeInWindow(Closed(92.0f, 97.0f), 0.0f, 0.05f,
+                               {kZAttack2Thrust(Closed(92.0f, 93.0f)), kZAttack2Thrust(Closed(94.0f, 95.0f)),
+                                kZAttack2Thrust(Closed(96.0f, 97.0f))})},
+    .end = 100.0f};
+// Z attack 3.
+constexpr SwordMove kZAttack3{
+    .rate = 0.07f,
+    .sounds = {Closed(81.0f, 81.5f)},
+    .segments = {LungeInWindow(Closed(81.0f, 89.0f), 0.4f, 0.2f,
+                               {SwordWindow{Closed(81.0f, 85.0f), LeftThrust(0.5f, 1.5f, 3)}})},
+    .end = 90.0f};
+// X attack 1.
+constexpr SwordMove kXAttack1{
+    .rate = 0.07f,
+    .sounds = {Closed(101.0f, 101.13f)},
+    .segments = {LungeThrough(Closed(101.0f, 103.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(102.0f, 102.5f), RightSlash(1.0f, 1.0f, 0)}})},
+    .lateAdjust = {From(103.0f), 0.05f},
+    .skip = {Closed(103.0f, 110.0f), 116.0f},
+    .end = 118.0f};
+// X attack 2.
+constexpr SwordMove kXAttack2{
+    .rate = 0.07f,
+    .sounds = {Closed(104.0f, 104.13f)},
+    .segments = {LungeThrough(Closed(104.0f, 106.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(104.5f, 105.8f), RightSlash(1.0f, 0.8f, 0)}})},
+    .skip = {OpenHigh(106.0f, 110.0f), 119.0f},
+    .end = 120.0f};
+// X attack 3.
+constexpr SwordMove kXAttack3{
+    .rate = 0.07f,
+    .sounds = {Closed(107.0f, 107.2f)},
+    .segments = {LungeThrough(Closed(107.0f, 109.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(107.8f, 108.8f), RightSlash(1.0f, 1.2f, 0)}})},
+    .lateAdjust = {From(121.0f), 0.05f},
+    .skip = {OpenHigh(109.0f, 115.0f), 121.0f},
+    .end = 124.0f};
+// X attack 4: the knock-down.
+constexpr SwordMove kXAttack4{
+    .rate = 0.09f,
+    .sounds = {Closed(110.5f, 110.7f)},
+    .segments = {LungeThrough(Closed(110.5f, 113.0f), 0.11f, 0.1f,
+                              {SwordWindow{Closed(110.5f, 112.5f), RightSlash(1.0f, 1.5f, 2)}})},
+    .end = 115.0f};
+// Z, Z, X finisher.
+constexpr SwordMove kZZXFinisher{
+    .rate = 0.05f,
+    .sounds = {Closed(131.0f, 131.4f)},
+    .segments = {LungeThrough(Closed(131.0f, 135.0f), 0.3f, 0.2f,
+                              {SwordWindow{Closed(131.0f, 134.5f), RightThrust(1.0f, 2.0f, 4)}})},
+    .end = 137.0f};
+// X, Z attack.
+constexpr SwordMove kXZAttack{
+    .rate = 0.08f,
+    .sounds = {Closed(141.0f, 141.22f)},
+    .segments = {LungeThrough(Closed(141.0f, 144.0f), 0.15f, 0.05f,
+                              {SwordWindow{Closed(141.0f, 143.5f), LeftSlash(1.0f, 0.8f, 0)}})},
+    .skip = {OpenHigh(144.0f, 150.0f), 154.0f},
+    .end = 156.0f};
+// X, Z, X finisher.
+constexpr SwordMove kXZXFinisher{
+    .rate = 0.15f,
+    .sounds = {Closed(147.0f, 147.3f)},
+    .segments = {LungeThrough(Closed(147.0f, 150.0f), 0.15f, 0.05f,
+                              {SwordWindow{Closed(147.0f, 149.5f), RightThrust(1.0f, 1.3f, 5)}})},
+    .end = 153.0f};
+// "サーキットエラー" (Z charge 1, request 4).
+constexpr SwordMove kCircuitError{
+    .rate = 0.07f,
+    .sounds = {Closed(81.0f, 81.5f)},
+    .segments = {LungeInWindow(Closed(81.0f, 89.0f), 0.42f, 0.4f,
+                               {SwordWindow{Closed(81.0f, 85.0f), LeftThrust(1.0f, 1.5f, 3)}})},
+    .chain = From(89.0f),
+    .ownRequest = 4,
+    .end = 90.0f,
+    .clearsCharge = true};
+// "マッドゲイル" (Z charge 2, request 5): a lunge and three thrusts, the last heavier. The second
+// segment starts past the first one's range, so a blow landed in the lunge stays landed.
+constexpr SwordWindow kMadGaleThrust(Frames f) { return {f, LeftThrust(1.0f, 0.5f, 1, 0.1f)}; }
+constexpr SwordMove kMadGale{
+    .rate = 0.18f,
+    .sounds = {Closed(81.0f, 81.5f), Open(92.0f, 92.2f), Open(94.0f, 94.2f), Open(96.0f, 96.2f)},
+    .segments = {LungeThrough(Closed(81.0f, 85.0f), 0.4f, 0.1f, {kMadGaleThrust(Closed(81.0f, 85.0f))}),
+                 LungeInWindow(OpenLow(85.0f, 97.0f), 0.0f, 0.05f,
+                               {kMadGaleThrust(Closed(92.0f, 93.0f)), kMadGaleThrust(Closed(94.0f, 95.0f)),
+                                SwordWindow{Closed(96.0f, 97.0f), LeftThrust(1.0f, 0.8f, 3, 0.1f)}})},
+    .skip = {OpenHigh(85.0f, 90.0f), 90.0f},
+    .chain = From(98.0f),
+    .ownRequest = 5,
+    .chainResetsPasses = true,
+    .end = 100.0f,
+    .clearsCharge = true};
+// "ゴーストダンス" (X charge 1, request 1).
+constexpr SwordMove kGhostDance{
+    .rate = 0.15f,
+    .sounds = {Closed(162.0f, 162.4f)},
+    .adjust = {FrameAdjust{Below(161.0f), -0.05f}},
+    .segments = {LungeThrough(Closed(162.0f, 165.0f), 0.15f, 0.15f,
+                              {SwordWindow{Closed(162.0f, 164.5f), RightSlash(1.0f, 1.6f, 5)}}),
+                 LungeThrough(Closed(165.0f, 166.0f), 0.05f, 0.1f)},
+    .chain = From(166.0f),
+    .ownRequest = 1,
+    .end = 169.0f,
+    .clearsCharge = true};
+// "ヘルズスピン" (X charge 2, request 2): two turning cuts.
+constexpr SwordMove kHellsSpin{
+    .rate = 0.1f,
+    .sounds = {Closed(173.0f, 173.3f), Closed(175.0f, 175.3f)},
+    .segments = {LungeThrough(Closed(173.0f, 175.0f), 0.15f, 0.3f,
+                              {SwordWindow{Closed(173.0f, 174.5f), RightSlash(1.0f, 1.6f, 0)}}),
+                 LungeThrough(Closed(175.0f, 178.0f), 0.05f, 0.1f,
+                              {SwordWindow{Closed(175.0f, 177.5f), RightSlash(1.0f, 1.6f, 2)}})},
+    .chain = From(178.5f),
+    .ownRequest = 2,
+    .end = 179.0f,
+    .clearsCharge = true};
+
+// ---- the specials that are rows too -------------------------------------------------------
+
+void SoulBloatEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 170.0f, 170.3f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 173.0f, 174.0f))) {
+    SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.03f, .size = 8.0f, .param = 4.0f, .z = -0.5f,
+                   .colour = {1.0f, 0.0f, 0.0f}, .texture = 18});
+  }
+  once.Close();
+}
+void JeffreyAttackEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 100.0f, 100.5f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 101.2f, 101.7f))) {
+    SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.025f, .size = 8.0f, .param = 4.0f, .z = 0.0f,
+                   .colour = {0.7f, 1.0f, 0.9f}, .texture = 18});
+  }
+  once.Close();
+}
+// Both hands' blows on the same tick.
+constexpr SwordWindow BothHands(Frames f, SwordBlow right, SwordBlow left) { return {f, right, true, left}; }
+
+// "ダブルショック" (two swords, level 1, request 7).
+constexpr SwordMove kDoubleShock{
+    .rate = 0.1f,
+    .sounds = {Closed(221.0f, 221.2f)},
+    .effects = ChargeFlashOnce<Closed(219.0f, 219.1f)>,
+    .segments = {LungeThrough(
+        Closed(221.0f, 223.5f), 0.06f, 0.1f,
+        {BothHands(Closed(221.0f, 223.0f), RightSlash(1.5f, 1.0f, 3), LeftThrust(1.5f, 1.0f, 3))})},
+    .chain = From(223.5f),
+    .ownRequest = 7,
+    .end = 224.0f,
+    .clearsCharge = true};
+// "クロスショック" (two swords, level 2, request 8).
+constexpr SwordMove kCrossShock{
+    .rate = 0.06f,
+    .sounds = {Closed(201.0f, 201.2f)},
+    .effects = ChargeFlashOnce<Closed(200.0f, 200.1f)>,
+    .segments = {LungeThrough(
+        Closed(201.0f, 203.0f), 0.1f, 0.3f,
+        {BothHands(Closed(201.0f, 202.5f), RightSlash(1.0f, 1.5f, 4), LeftThrust(1.0f, 1.5f, 4))})},
+    .lateAdjust = {From(203.0f), 0.05f},
+    .chain = From(203.0f),
+    .ownRequest = 8,
+    .end = 205.0f,
+    .clearsCharge = true};
+// "ソウルブロート" (right hand, sword 14, request 3).
+constexpr SwordMove kSoulBloat{
+    .rate = 0.1f,
+    .sounds = {Closed(173.0f, 173.3f), Closed(175.0f, 175.3f)},
+    .effects = SoulBloatEffects,
+    .segments = {LungeThrough(Closed(173.0f, 175.0f), 0.15f, 0.4f,
+                              {SwordWindow{Closed(173.0f, 174.5f), RightSlash(1.0f, 1.6f, 0)}}),
+                 LungeThrough(Closed(175.0f, 178.0f), 0.05f, 0.2f,
+                              {SwordWindow{Closed(175.0f, 177.5f), RightSlash(1.0f, 1.6f, 2)}})},
+    .chain = From(178.5f),
+    .ownRequest = 3,
+    .end = 179.0f,
+    .clearsCharge = true};
+// "ジェフリアタック" (right hand, sword 15, request 3): two swings, then the rising cut.
+// KEPT: both swings test only [102, 102.5], so the second one never hits.
+constexpr SwordMove kJeffreyAttack{
+    .rate = 0.15f,
+    .sounds = {Closed(101.0f, 101.13f), Closed(104.0f, 104.13f), Closed(162.0f, 162.4f)},
+    .effects = JeffreyAttackEffects,
+    .adjust = {FrameAdjust{Below(161.0f), -0.05f}, FrameAdjust{OpenHigh(103.0f, 160.0f), 0.05f}},
+    .segments = {LungeThrough(Closed(101.0f, 103.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(102.0f, 102.5f), RightSlash(1.0f, 1.0f, 0)}}),
+                 LungeThrough(Closed(104.0f, 106.0f), 0.1f, 0.1f,
+                              {SwordWindow{Closed(102.0f, 102.5f), RightSlash(1.0f, 1.0f, 0)}}),
+                 LungeThrough(Closed(162.0f, 165.0f), 0.15f, 0.15f,
+                              {SwordWindow{Closed(162.0f, 164.5f), RightSlash(1.0f, 1.6f, 5)}}),
+                 LungeThrough(Closed(165.0f, 166.0f), 0.05f, 0.1f)},
+    .skip = {OpenHigh(106.0f, 110.0f), 161.0f},
+    .chain = From(166.0f),
+    .ownRequest = 3,
+    .end = 169.0f,
+    .clearsCharge = true};
+
 }  // namespace
 
 float SwordElevenFactor(int random) {
@@ -258,260 +428,33 @@ float SwordElevenFactor(int random) {
 }
 
 // Z attack 1.
-bool Char0Motion00(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.06f);
-  SwingIf(InFrames(f, 81.0f, 81.5f));
-  if (InFrames(f, 81.0f, 89.0f)) {
-    f += 0.46f;
-    if (f <= 83.0f) {
-      Lunge(a, 0.1f);
-      HitWindow(a, Left(a, 0.5f, L().thrustPower, 1));
-    } else {
-      RearmHit(a);
-    }
-  }
-  if (f >= 90.0f) EndMotion(a, false);
-  return true;
-}
-
-// Z attack 2: three thrusts.
-bool Char0Motion01(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.2f);
-  SwingIf(InOpenFrames(f, 92.0f, 92.2f) || InOpenFrames(f, 94.0f, 94.2f) || InOpenFrames(f, 96.0f, 96.2f));
-  if (f <= 92.0f) f -= 0.1f;
-  if (InFrames(f, 92.0f, 93.0f) || InFrames(f, 94.0f, 95.0f) || InFrames(f, 96.0f, 97.0f)) {
-    Lunge(a, 0.05f);
-    HitWindow(a, Left(a, 0.5f, L().thrustPower * 0.8f, 1));
-  } else if (InFrames(f, 92.0f, 97.0f)) {
-    RearmHit(a);
-  }
-  if (f >= 100.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion00(Actor* a) { return RunSwordMove(a, kZAttack1); }
+// Z attack 2.
+bool Char0Motion01(Actor* a) { return RunSwordMove(a, kZAttack2); }
 // Z attack 3.
-bool Char0Motion02(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.07f);
-  SwingIf(InFrames(f, 81.0f, 81.5f));
-  if (InFrames(f, 81.0f, 89.0f)) {
-    f += 0.4f;
-    if (f <= 85.0f) {
-      Lunge(a, 0.2f);
-      HitWindow(a, Left(a, 0.5f, L().thrustPower * 1.5f, 3));
-    } else {
-      RearmHit(a);
-    }
-  }
-  if (f >= 90.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion02(Actor* a) { return RunSwordMove(a, kZAttack3); }
 // X attack 1.
-bool Char0Motion03(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.07f);
-  SwingIf(InFrames(f, 101.0f, 101.13f));
-  if (InFrames(f, 101.0f, 103.0f)) {
-    f += 0.1f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 102.0f, 102.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower, 0));
-    else RearmHit(a);
-  }
-  if (f >= 103.0f) f += 0.05f;
-  if (InFrames(f, 103.0f, 110.0f)) f = 116.0f;
-  if (f >= 118.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion03(Actor* a) { return RunSwordMove(a, kXAttack1); }
 // X attack 2.
-bool Char0Motion04(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.07f);
-  SwingIf(InFrames(f, 104.0f, 104.13f));
-  if (InFrames(f, 104.0f, 106.0f)) {
-    f += 0.1f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 104.5f, 105.8f)) HitWindow(a, Right(a, 1.0f, R().slashPower * 0.8f, 0));
-    else RearmHit(a);
-  }
-  if (f >= 106.0f && f < 110.0f) f = 119.0f;
-  if (f >= 120.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion04(Actor* a) { return RunSwordMove(a, kXAttack2); }
 // X attack 3.
-bool Char0Motion05(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.07f);
-  SwingIf(InFrames(f, 107.0f, 107.2f));
-  if (InFrames(f, 107.0f, 109.0f)) {
-    f += 0.1f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 107.8f, 108.8f)) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.2f, 0));
-    else RearmHit(a);
-  }
-  if (f >= 121.0f) f += 0.05f;
-  if (f >= 109.0f && f < 115.0f) f = 121.0f;
-  if (f >= 124.0f) EndMotion(a, false);
-  return true;
-}
-
-// X attack 4: the knock-down.
-bool Char0Motion06(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.09f);
-  SwingIf(InFrames(f, 110.5f, 110.7f));
-  if (InFrames(f, 110.5f, 113.0f)) {
-    f += 0.11f;
-    Lunge(a, 0.1f);
-    if (f <= 112.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.5f, 2));
-    else RearmHit(a);
-  }
-  if (f >= 115.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion05(Actor* a) { return RunSwordMove(a, kXAttack3); }
+// X attack 4.
+bool Char0Motion06(Actor* a) { return RunSwordMove(a, kXAttack4); }
 // Z, Z, X finisher.
-bool Char0Motion07(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.05f);
-  SwingIf(InFrames(f, 131.0f, 131.4f));
-  if (InFrames(f, 131.0f, 135.0f)) {
-    f += 0.3f;
-    Lunge(a, 0.2f);
-    if (f <= 134.5f) HitWindow(a, Right(a, 1.0f, R().thrustPower * 2.0f, 4));
-    else RearmHit(a);
-  }
-  if (f >= 137.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion07(Actor* a) { return RunSwordMove(a, kZZXFinisher); }
 // X, Z attack.
-bool Char0Motion08(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.08f);
-  SwingIf(InFrames(f, 141.0f, 141.22f));
-  if (InFrames(f, 141.0f, 144.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.05f);
-    if (f <= 143.5f) HitWindow(a, Left(a, 1.0f, L().slashPower * 0.8f, 0));
-    else RearmHit(a);
-  }
-  if (f >= 144.0f && f < 150.0f) f = 154.0f;
-  if (f >= 156.0f) EndMotion(a, false);
-  return true;
-}
-
+bool Char0Motion08(Actor* a) { return RunSwordMove(a, kXZAttack); }
 // X, Z, X finisher.
-bool Char0Motion09(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.15f);
-  SwingIf(InFrames(f, 147.0f, 147.3f));
-  if (InFrames(f, 147.0f, 150.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.05f);
-    if (f <= 149.5f) HitWindow(a, Right(a, 1.0f, R().thrustPower * 1.3f, 5));
-    else RearmHit(a);
-  }
-  if (f >= 153.0f) EndMotion(a, false);
-  return true;
-}
-
-// Z charge 1 (request 4).
-bool Char0Motion10(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.07f);
-  SwingIf(InFrames(f, 81.0f, 81.5f));
-  if (InFrames(f, 81.0f, 89.0f)) {
-    f += 0.42f;
-    if (f <= 85.0f) {
-      Lunge(a, 0.4f);
-      HitWindow(a, Left(a, 1.0f, L().thrustPower * 1.5f, 3));
-    } else {
-      RearmHit(a);
-    }
-  }
-  if (f >= 89.0f && ChainChargeChar0(a, 4)) return true;
-  if (f >= 90.0f) EndMotion(a, true);
-  return true;
-}
-
-// Z charge 2 (request 5): a lunge and three thrusts, the last heavier.
-bool Char0Motion11(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.18f);
-  SwingIf(InFrames(f, 81.0f, 81.5f) || InOpenFrames(f, 92.0f, 92.2f) || InOpenFrames(f, 94.0f, 94.2f) ||
-          InOpenFrames(f, 96.0f, 96.2f));
-  const bool lunging = InFrames(f, 81.0f, 85.0f);
-  if (lunging) {
-    f += 0.4f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 81.0f, 85.0f)) HitWindow(a, Left(a, 1.0f, L().thrustPower * 0.5f, 1, 0.1f));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 92.0f, 93.0f) || InFrames(f, 94.0f, 95.0f) || InFrames(f, 96.0f, 97.0f)) {
-    Lunge(a, 0.05f);
-    const bool last = f >= 96.0f;
-    HitWindow(a, Left(a, 1.0f, L().thrustPower * (last ? 0.8f : 0.5f), last ? 3 : 1, 0.1f));
-  } else if (!lunging && InFrames(f, 81.0f, 97.0f)) {
-    RearmHit(a);
-  }
-  if (f >= 85.0f && f < 90.0f) f = 90.0f;
-  if (f >= 98.0f && a->chargeRequest > 0 && a->chargeRequest != 5) {
-    gMotionLoopCounter = 0;
-    ChainChargeChar0(a, 5);
-    return true;
-  }
-  if (f >= 100.0f) EndMotion(a, true);
-  return true;
-}
-
-// X charge 1 (request 1).
-bool Char0Motion12(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.15f);
-  SwingIf(InFrames(f, 162.0f, 162.4f));
-  if (f < 161.0f) f -= 0.05f;
-  if (InFrames(f, 162.0f, 165.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.15f);
-    if (InFrames(f, 162.0f, 164.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 5));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 165.0f, 166.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.1f);
-    RearmHit(a);
-  }
-  if (f >= 166.0f && ChainChargeChar0(a, 1)) return true;
-  if (f >= 169.0f) EndMotion(a, true);
-  return true;
-}
-
-// X charge 2 (request 2): two turning cuts.
-bool Char0Motion13(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.1f);
-  SwingIf(InFrames(f, 173.0f, 173.3f) || InFrames(f, 175.0f, 175.3f));
-  if (InFrames(f, 173.0f, 175.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.3f);
-    if (f <= 174.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 0));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 175.0f, 178.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.1f);
-    if (f <= 177.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 2));
-    else RearmHit(a);
-  }
-  if (f >= 178.5f && ChainChargeChar0(a, 2)) return true;
-  if (f >= 179.0f) EndMotion(a, true);
-  return true;
-}
+bool Char0Motion09(Actor* a) { return RunSwordMove(a, kXZXFinisher); }
+// "サーキットエラー" (Z charge 1).
+bool Char0Motion10(Actor* a) { return RunSwordMove(a, kCircuitError); }
+// "マッドゲイル" (Z charge 2).
+bool Char0Motion11(Actor* a) { return RunSwordMove(a, kMadGale); }
+// "ゴーストダンス" (X charge 1).
+bool Char0Motion12(Actor* a) { return RunSwordMove(a, kGhostDance); }
+// "ヘルズスピン" (X charge 2).
+bool Char0Motion13(Actor* a) { return RunSwordMove(a, kHellsSpin); }
 
 // Left-hand special of swords 0, 4, 9, 10 and 15: a cast, tested before it advances.
 bool Char0Motion14(Actor* a) {
@@ -549,38 +492,38 @@ bool Char0Motion15(Actor* a) {
   if (once.Fire(InFrames(f, 183.0f, 183.5f))) {
     switch (sword) {
       case 3:
-        SpawnFrom(a, {.kind = kKindMissile, .builder = 2, .partCount = 50, .rate = 0.02f, .size = 6.0f,
+        SpawnFrom(a, {.kind = kEffectMissile, .builder = 2, .partCount = 50, .rate = 0.02f, .size = 6.0f,
                       .param = 0.2f, .y = 1.0f, .z = -1.0f, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18,
                       .damage = r.slashPower * 0.8f, .element = r.element});
         break;
       case 4:
-        SpawnFrom(a, {.kind = kKindIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = 2.0f,
+        SpawnFrom(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = 2.0f,
                       .param = 1.5f, .z = -2.5f, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
                       .damage = r.slashPower * 0.8f, .element = r.element});
-        SpawnFrom(a, {.kind = kKindBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
+        SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 3, .partCount = 30, .rate = 0.025f, .size = 6.0f,
                       .param = 4.5f, .y = 0.2f, .z = -2.5f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
-        SpawnFrom(a, {.kind = kKindFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f,
+        SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f,
                       .param = 6.0f, .y = 0.2f, .z = -2.5f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
         break;
       case 8:
-        SpawnFrom(a, {.kind = kKindBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f,
+        SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f,
                       .param = 4.0f, .y = 0.5f, .z = -3.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 14});
         for (float z : {-0.1f, 0.2f, 0.5f}) {
-          SpawnFrom(a, {.kind = kKindTrail, .builder = 2, .refFrame = a->attackPoint[1], .partCount = 20,
+          SpawnFrom(a, {.kind = kEffectTrail, .builder = 2, .refFrame = a->attackPoint[1], .partCount = 20,
                         .rate = 0.08f, .size = 6.0f, .param = 6.0f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f,
                         .texture = 14});
         }
         break;
       case 9:
-        SpawnFrom(a, {.kind = kKindLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
+        SpawnFrom(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                       .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                       .damage = r.slashPower * 0.8f, .element = r.element});
-        SpawnFrom(a, {.kind = kKindSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
+        SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
                       .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
                       .damage = 0.07f, .element = 0});
         break;
       case 10:
-        SpawnPillarGroup(a, 1.0f, 0.9f, 0.6f, r.slashPower * 0.8f, r.element);
+        SpawnSwordPillar(a, {1.0f, 0.9f, 0.6f}, r.slashPower * 0.8f, r.element);
         break;
       default:
         break;
@@ -611,12 +554,28 @@ bool Char0Motion16(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 190.0f, 190.1f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 191.0f, 191.5f))) {
-    if (sword == 1 || sword == 8) SpawnTrail(a, a->attackPoint[0], 2, 0.04f, 4.0f, 4.0f, -0.1f, 0.9f, 0.9f, 1.0f, 14);
-    else if (sword == 5) SpawnTrail(a, a->attackPoint[0], 2, 0.04f, 8.0f, 4.0f, -0.1f, 1.0f, 0.9f, 0.6f, 18);
+    if (sword == 1 || sword == 8)
+      SpawnTrail(a, {.point = a->attackPoint[0],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 4.0f,
+                     .param = 4.0f,
+                     .z = -0.1f,
+                     .colour = {0.9f, 0.9f, 1.0f},
+                     .texture = 14});
+    else if (sword == 5)
+      SpawnTrail(a, {.point = a->attackPoint[0],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 8.0f,
+                     .param = 4.0f,
+                     .z = -0.1f,
+                     .colour = {1.0f, 0.9f, 0.6f},
+                     .texture = 18});
   }
   if (once.Fire(sword == 8 && InFrames(f, 194.0f, 194.5f))) {
     // KEPT: the pillar takes the right-hand sword's power and element, as the move was made.
-    SpawnPillarGroup(a, 0.9f, 0.9f, 0.9f, R().slashPower * 0.8f, R().element);
+    SpawnSwordPillar(a, {0.9f, 0.9f, 0.9f}, R().slashPower * 0.8f, R().element);
   }
   once.Close();
   if (InFrames(f, 191.0f, 196.0f)) {
@@ -648,10 +607,25 @@ bool Char0Motion17(Actor* a) {
   // KEPT: the first advanced frame is past this window, so the flash never shows.
   if (once.Fire(InFrames(f, 160.0f, 160.1f))) SpawnChargeFlash(a);
   if (once.Fire(sword == 1 && InFrames(f, 160.8f, 161.0f)))
-    SpawnTrail(a, a->attackPoint[1], 2, 0.06f, 4.0f, 4.0f, -0.1f, 0.9f, 0.9f, 1.0f, 14);
+    SpawnTrail(a, {.point = a->attackPoint[1],
+                   .builder = 2,
+                   .rate = 0.06f,
+                   .size = 4.0f,
+                   .param = 4.0f,
+                   .z = -0.1f,
+                   .colour = {0.9f, 0.9f, 1.0f},
+                   .texture = 14});
   if (once.Fire(sword == 13 && InFrames(f, 162.0f, 162.5f))) {
-    SpawnTrail(a, a->attackPoint[1], 3, 0.1f, 8.0f, 8.0f, -0.1f, 1.0f, 1.0f, 1.0f, 19, 0.05f);
-    SpawnPillarGroup(a, 1.0f, 0.9f, 0.6f, R().slashPower * 0.8f, R().element);
+    SpawnTrail(a, {.point = a->attackPoint[1],
+                   .builder = 3,
+                   .rate = 0.1f,
+                   .size = 8.0f,
+                   .param = 8.0f,
+                   .z = -0.1f,
+                   .colour = {1.0f, 1.0f, 1.0f},
+                   .texture = 19,
+                   .drift = 0.05f});
+    SpawnSwordPillar(a, {1.0f, 0.9f, 0.6f}, R().slashPower * 0.8f, R().element);
   }
   once.Close();
   if (f < 161.0f) f -= 0.05f;
@@ -686,25 +660,8 @@ bool Char0Motion17(Actor* a) {
   return true;
 }
 
-// Two swords, level 1: both blades at once.
-bool Char0Motion18(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.1f);
-  SwingIf(InFrames(f, 221.0f, 221.2f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 219.0f, 219.1f))) SpawnChargeFlash(a);
-  once.Close();
-  if (InFrames(f, 221.0f, 223.5f)) {
-    f += 0.06f;
-    Lunge(a, 0.1f);
-    if (f <= 223.0f) HitWindowBoth(a, Right(a, 1.5f, R().slashPower, 3), Left(a, 1.5f, L().thrustPower, 3));
-    else RearmHit(a);
-  }
-  if (f >= 223.5f && ChainChargeChar0(a, 7)) return true;
-  if (f >= 224.0f) EndMotion(a, true);
-  return true;
-}
-
+// "ダブルショック" (two swords, level 1): both blades at once.
+bool Char0Motion18(Actor* a) { return RunSwordMove(a, kDoubleShock); }
 // Two swords, level 3, and the counter-attack: six spins, the left blade only when the right
 // finds no one.
 bool Char0Motion19(Actor* a) {
@@ -719,7 +676,7 @@ bool Char0Motion19(Actor* a) {
     f += 0.08f;
     if (InOpenFrames(f, 207.0f, 208.0f) || InOpenFrames(f, 209.0f, 210.0f) || InOpenFrames(f, 211.0f, 212.0f) ||
         InOpenFrames(f, 213.0f, 214.0f) || InOpenFrames(f, 215.0f, 216.0f) || InOpenFrames(f, 217.0f, 217.5f))
-      HitWindowFallback(a, Right(a, 0.5f, R().slashPower, 2), Left(a, 0.5f, L().thrustPower, 2));
+      HitWindowFallback(a->hitLanded, a, Right(a, 0.5f, R().slashPower, 2), Left(a, 0.5f, L().thrustPower, 2));
     else
       RearmHit(a);
   }
@@ -731,30 +688,8 @@ bool Char0Motion19(Actor* a) {
   return true;
 }
 
-// Two swords, level 2: a crossing cut with both.
-bool Char0Motion20(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.06f);
-  SwingIf(InFrames(f, 201.0f, 201.2f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 200.0f, 200.1f))) SpawnChargeFlash(a);
-  once.Close();
-  if (InFrames(f, 201.0f, 203.0f)) {
-    f += 0.1f;
-    Lunge(a, 0.3f);
-    if (f <= 202.5f)
-      HitWindowBoth(a, Right(a, 1.0f, R().slashPower * 1.5f, 4), Left(a, 1.0f, L().thrustPower * 1.5f, 4));
-    else
-      RearmHit(a);
-  }
-  if (f >= 203.0f) {
-    f += 0.05f;
-    if (ChainChargeChar0(a, 8)) return true;
-  }
-  if (f >= 205.0f) EndMotion(a, true);
-  return true;
-}
-
+// "クロスショック" (two swords, level 2): a crossing cut with both.
+bool Char0Motion20(Actor* a) { return RunSwordMove(a, kCrossShock); }
 // Left-hand special of swords 2, 3 and 12: a lunge, then thrusts repeated by the sword.
 bool Char0Motion21(Actor* a) {
   float& f = a->frameTime;
@@ -768,7 +703,7 @@ bool Char0Motion21(Actor* a) {
   const bool burstWindow = InFrames(f, 84.0f, 85.0f) || InOpenFrames(f, 92.0f, 93.0f) ||
                            InOpenFrames(f, 94.0f, 95.0f) || InOpenFrames(f, 96.0f, 97.0f);
   if (once.Fire(sword == 12 && burstWindow)) {
-    SpawnFrom(a, {.kind = kKindBurst, .builder = 3, .refFrame = a->attackPoint[0], .partCount = 15, .rate = 0.05f,
+    SpawnFrom(a, {.kind = kEffectBurst, .builder = 3, .refFrame = a->attackPoint[0], .partCount = 15, .rate = 0.05f,
                   .size = 6.0f, .param = 3.0f, .z = -0.25f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 21});
   }
   once.Close();
@@ -821,11 +756,17 @@ bool Char0Motion22(Actor* a) {
       InFrames(f, 131.5f, 132.0f) || InFrames(f, 132.5f, 133.0f) || InFrames(f, 133.5f, 134.0f);
   if (once.Fire(spawnWindow)) {
     if (sword == 2) {
-      SpawnFrom(a, {.kind = kKindFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
+      SpawnFrom(a, {.kind = kEffectFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
                     .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
     } else if (sword == 12) {
       // KEPT: thunder (2), not the sword's ice, as the move was made.
-      SpawnIceGroup(a, 0.0f, 0.0f, 0.75f, 0.75f, R().thrustPower * 0.8f, 2, 4.5f);
+      SpawnIceGroup(a, {.x = 0.0f,
+                        .z = 0.0f,
+                        .size = 0.75f,
+                        .param = 0.75f,
+                        .burstParam = 4.5f,
+                        .damage = R().thrustPower * 0.8f,
+                        .element = 2});
     }
   }
   once.Close();
@@ -860,8 +801,24 @@ bool Char0Motion23(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 230.0f, 230.1f))) SpawnChargeFlash(a, 30);
   if (once.Fire(InFrames(f, 231.6f, 231.8f))) {
-    if (sword == 5) SpawnTrail(a, a->attackPoint[1], 2, 0.04f, 10.0f, 4.0f, -0.12f, 1.0f, 0.9f, 0.6f, 18);
-    else SpawnTrail(a, a->attackPoint[1], 2, 0.04f, 10.0f, 4.0f, -0.12f, 1.0f, 1.0f, 1.0f, 18);
+    if (sword == 5)
+      SpawnTrail(a, {.point = a->attackPoint[1],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 10.0f,
+                     .param = 4.0f,
+                     .z = -0.12f,
+                     .colour = {1.0f, 0.9f, 0.6f},
+                     .texture = 18});
+    else
+      SpawnTrail(a, {.point = a->attackPoint[1],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 10.0f,
+                     .param = 4.0f,
+                     .z = -0.12f,
+                     .colour = {1.0f, 1.0f, 1.0f},
+                     .texture = 18});
   }
   once.Close();
   if (f <= 231.5f) f += 0.02f;
@@ -896,12 +853,37 @@ bool Char0Motion24(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 235.0f, 235.1f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 236.6f, 236.8f))) {
-    if (sword == 11) SpawnTrail(a, a->attackPoint[0], 2, 0.04f, 10.0f, 4.0f, -0.12f, 1.0f, 1.0f, 1.0f, 18);
-    else if (sword == 14) SpawnTrail(a, a->attackPoint[0], 2, 0.04f, 8.0f, 4.0f, -0.12f, 1.0f, 0.0f, 0.0f, 18);
-    else if (sword == 13) SpawnTrail(a, a->attackPoint[0], 3, 0.04f, 8.0f, 4.0f, -0.12f, 1.0f, 1.0f, 1.0f, 19, 0.05f);
+    if (sword == 11)
+      SpawnTrail(a, {.point = a->attackPoint[0],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 10.0f,
+                     .param = 4.0f,
+                     .z = -0.12f,
+                     .colour = {1.0f, 1.0f, 1.0f},
+                     .texture = 18});
+    else if (sword == 14)
+      SpawnTrail(a, {.point = a->attackPoint[0],
+                     .builder = 2,
+                     .rate = 0.04f,
+                     .size = 8.0f,
+                     .param = 4.0f,
+                     .z = -0.12f,
+                     .colour = {1.0f, 0.0f, 0.0f},
+                     .texture = 18});
+    else if (sword == 13)
+      SpawnTrail(a, {.point = a->attackPoint[0],
+                     .builder = 3,
+                     .rate = 0.04f,
+                     .size = 8.0f,
+                     .param = 4.0f,
+                     .z = -0.12f,
+                     .colour = {1.0f, 1.0f, 1.0f},
+                     .texture = 19,
+                     .drift = 0.05f});
   }
   if (once.Fire(sword == 13 && InFrames(f, 238.0f, 238.5f))) {
-    SpawnFrom(a, {.kind = kKindMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = 15.0f, .param = 0.2f,
+    SpawnFrom(a, {.kind = kEffectMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = 15.0f, .param = 0.2f,
                   .y = 1.5f, .z = -2.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19,
                   .damage = L().thrustPower * 0.8f, .element = L().element});
   }
@@ -982,70 +964,11 @@ bool Char0Motion26(Actor* a) {
   return true;
 }
 
-// Right-hand special of sword 14; its hits heal the player.
-bool Char0Motion27(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.1f);
-  SwingIf(InFrames(f, 173.0f, 173.3f) || InFrames(f, 175.0f, 175.3f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 170.0f, 170.3f))) SpawnChargeFlash(a);
-  if (once.Fire(InFrames(f, 173.0f, 174.0f)))
-    SpawnTrail(a, a->attackPoint[1], 2, 0.03f, 8.0f, 4.0f, -0.5f, 1.0f, 0.0f, 0.0f, 18);
-  once.Close();
-  if (InFrames(f, 173.0f, 175.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.4f);
-    if (f <= 174.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 0));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 175.0f, 178.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.2f);
-    if (f <= 177.5f) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 2));
-    else RearmHit(a);
-  }
-  if (f >= 178.5f && ChainChargeChar0(a, 3)) return true;
-  if (f >= 179.0f) EndMotion(a, true);
-  return true;
-}
+// "ソウルブロート" (right-hand special of sword 14); its hits heal the player.
+bool Char0Motion27(Actor* a) { return RunSwordMove(a, kSoulBloat); }
 
-// Right-hand special of sword 15: two swings, then the rising cut.
-bool Char0Motion28(Actor* a) {
-  float& f = a->frameTime;
-  PoseAndAdvance(a, 0.15f);
-  SwingIf(InFrames(f, 101.0f, 101.13f) || InFrames(f, 104.0f, 104.13f) || InFrames(f, 162.0f, 162.4f));
-  OneShots once(a);
-  if (once.Fire(InFrames(f, 100.0f, 100.5f))) SpawnChargeFlash(a);
-  if (once.Fire(InFrames(f, 101.2f, 101.7f)))
-    SpawnTrail(a, a->attackPoint[1], 2, 0.025f, 8.0f, 4.0f, 0.0f, 0.7f, 1.0f, 0.9f, 18);
-  once.Close();
-  if (f < 161.0f) f -= 0.05f;
-  if (f >= 103.0f && f < 160.0f) f += 0.05f;
-  // KEPT: both swings test only [102, 102.5], so the second one never hits.
-  for (float lo : {101.0f, 104.0f}) {
-    if (!InFrames(f, lo, lo + 2.0f)) continue;
-    f += 0.1f;
-    Lunge(a, 0.1f);
-    if (InFrames(f, 102.0f, 102.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower, 0));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 162.0f, 165.0f)) {
-    f += 0.15f;
-    Lunge(a, 0.15f);
-    if (InFrames(f, 162.0f, 164.5f)) HitWindow(a, Right(a, 1.0f, R().slashPower * 1.6f, 5));
-    else RearmHit(a);
-  }
-  if (InFrames(f, 165.0f, 166.0f)) {
-    f += 0.05f;
-    Lunge(a, 0.1f);
-    RearmHit(a);
-  }
-  if (f >= 106.0f && f < 110.0f) f = 161.0f;
-  if (f >= 166.0f && ChainChargeChar0(a, 3)) return true;
-  if (f >= 169.0f) EndMotion(a, true);
-  return true;
-}
-
+// "ジェフリアタック" (right-hand special of sword 15): two swings, then the rising cut.
+bool Char0Motion28(Actor* a) { return RunSwordMove(a, kJeffreyAttack); }
 // KEPT: nothing starts ids 29-35, and their handler does nothing.
 bool Char0MotionEmpty(Actor*) { return true; }
 

@@ -1,14 +1,10 @@
 #include "combat/motions_char1.h"
 
 #include "combat/actor_states.h"
-#include "combat/attack_input.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "engine/sound.h"
+#include "combat/motion_rules.h"
 #include "platform/fixed_table.h"
-#include "platform/random.h"
-#include "platform/rm_animation.h"
-#include "platform/rm_frame.h"
 #include "scenes/save_records.h"
 #include "world/game_records.h"
 
@@ -19,128 +15,15 @@ int32_t gRepeatFlag28 = 0;
 int32_t gRushPhase = 0;
 int32_t gRushCycle = 0;
 
-std::array<MotionHandler, kMotionCountChar1> gMotionTableChar1 = FixedTable<MotionHandler, kMotionCountChar1>({
-    Char1Motion00, Char1Motion01, Char1Motion02, Char1Motion03, Char1Motion04, Char1Motion05, Char1Motion06,
-    Char1Motion07, Char1Motion08, Char1Motion09, Char1Motion10, Char1Motion11, Char1Motion12, Char1Motion13,
-    Char1Motion14, Char1Motion15, Char1Motion16, Char1Motion17, Char1Motion18, Char1Motion19, Char1Motion20,
-    Char1Motion21, Char1Motion22, Char1Motion23, Char1Motion24, Char1Motion25, Char1Motion26, Char1Motion27,
-    Char1Motion28, Char1Motion29, Char1Motion30, Char1Motion31, Char1Motion32,
-});
 
 namespace {
 
-// ---- frame ranges -------------------------------------------------------------------------
-
-bool In(float f, float lo, float hi) { return f >= lo && f <= hi; }      // [lo, hi]
-bool Inside(float f, float lo, float hi) { return f > lo && f < hi; }    // (lo, hi)
-bool AfterTo(float f, float lo, float hi) { return f > lo && f <= hi; }  // (lo, hi]
-bool FromTo(float f, float lo, float hi) { return f >= lo && f < hi; }   // [lo, hi)
-
-// ---- the common step ----------------------------------------------------------------------
-
-void Pose(Actor* a) {
-  if (a->animationSet) a->animationSet->SetTime(a->frameTime);
-}
-
-// frameTime += d while the frame lies in [lo, hi].
-void AddIn(Actor* a, float lo, float hi, float d) {
-  if (In(a->frameTime, lo, hi)) a->frameTime += d;
-}
-
-void SoundIn(const Actor* a, float lo, float hi) {
-  if (In(a->frameTime, lo, hi)) PlaySound(kSoundSwing);
-}
-
-// A step of d forward: fighters face their own -z.
-void Lunge(Actor* a, float d) {
-  if (a->bodyFrame) a->bodyFrame->SetPosition(a->bodyFrame, 0.0f, 0.0f, -d);
-}
+// ---- effects ------------------------------------------------------------------------------
 
 plat::Frame* LeftHand(const Actor* a) { return a->attackPoint[0]; }
 plat::Frame* RightHand(const Actor* a) { return a->attackPoint[1]; }
 plat::Frame* LeftShoe() { return gPlayerPartFrames[4]; }
 plat::Frame* RightShoe() { return gPlayerPartFrames[3]; }
-
-// Every blow of this character passes element 0: a live element trail gives it its element.
-bool Struck(const Actor* a, plat::Frame* point, float reach, float power, float speed, int type) {
-  return ResolveAttackHit(point, a->slot, reach, power, speed, 0, type) == 0;
-}
-
-void Hit(int32_t& flag, const Actor* a, plat::Frame* point, float reach, float power, float speed, int type) {
-  if (flag == 0 && Struck(a, point, reach, power, speed, type)) flag = 1;
-}
-
-// The right hand is tried only when the left one found nothing.
-void HitLeftThenRight(int32_t& flag, const Actor* a, float reach, float power, float speed, int type) {
-  if (flag != 0) return;
-  if (Struck(a, LeftHand(a), reach, power, speed, type) || Struck(a, RightHand(a), reach, power, speed, type))
-    flag = 1;
-}
-
-void ClearTaps(Actor* a) {
-  for (int32_t& c : a->commandQueue) c = 0;
-}
-
-// Combo motions end keeping a late charge request.
-bool EndCombo(Actor* a, float end) {
-  if (a->frameTime < end) return false;
-  EndActorState(a);
-  ClearTaps(a);
-  return true;
-}
-
-bool EndCharge(Actor* a, float end) {
-  if (a->frameTime < end) return false;
-  EndAndClearActorState(a);
-  return true;
-}
-
-// Past the chain frame another charge request starts its move at once; true when it did.
-bool Chain(Actor* a, float after, int32_t own) {
-  if (a->frameTime > after && a->chargeRequest > 0 && a->chargeRequest != own) {
-    StartChargeMoveChar1(a);
-    return true;
-  }
-  return false;
-}
-
-void SkipIn(Actor* a, float lo, float below, float to) {
-  if (FromTo(a->frameTime, lo, below)) a->frameTime = to;
-}
-
-// ---- effect groups ------------------------------------------------------------------------
-
-struct Colour {
-  float r, g, b;
-};
-constexpr Colour kFlashColour{0.7f, 1.0f, 0.9f};
-constexpr Colour kFireColour{1.0f, 0.9f, 0.6f};
-
-void ChargeFlash(const Actor* a) {
-  SpawnEffect({.kind = kEffectGather, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 15,
-               .rate = 0.03f, .size = 2.0f, .param = 6.0f, .x = 0.0f, .y = 1.0f, .z = 0.0f, .r = kFlashColour.r,
-               .g = kFlashColour.g, .b = kFlashColour.b, .texture = 18});
-  SpawnEffect({.kind = kEffectFlash, .builder = 5, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
-               .rate = 0.01f, .size = 1.0f, .param = 3.0f, .r = kFlashColour.r, .g = kFlashColour.g,
-               .b = kFlashColour.b, .texture = 11});
-}
-
-struct Point {
-  float x, y, z;
-};
-
-// A pillar with a burst and a flash above its foot.
-void Explosion(const Actor* a, Point o, float size, float param, float flash, Colour c, float damage, int element) {
-  SpawnEffect({.kind = kEffectPillar, .builder = 5, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
-               .rate = 0.01f, .size = size, .param = param, .x = o.x, .y = o.y, .z = o.z, .r = c.r, .g = c.g,
-               .b = c.b, .texture = 11, .damage = damage, .element = element});
-  SpawnEffect({.kind = kEffectBurstUp, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 30,
-               .rate = 0.03f, .size = 4.0f, .param = 4.0f, .x = o.x, .y = o.y + 0.5f, .z = o.z, .r = c.r,
-               .g = c.g, .b = c.b, .texture = 18});
-  SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 1,
-               .rate = 0.01f, .size = flash, .param = flash, .x = o.x, .y = o.y + 0.5f, .z = o.z, .r = c.r,
-               .g = c.g, .b = c.b, .texture = 10});
-}
 
 // The element of the selected book: books 1-4 their own, book 5 fire.
 int BookElement() {
@@ -161,269 +44,430 @@ void FinishTrails(const Actor* a) {
     if (s.state > 0 && s.kind == kEffectTrail && s.owner == a->slot) s.state = kEffectFinished;
 }
 
-// -3.0 to 2.9 in steps of 0.1, from a fresh draw.
-float RandomOffset() { return static_cast<float>(plat::Random() % 60) * 0.1f - 3.0f; }
-
-// ---- shapes shared by several motions -----------------------------------------------------
-
-// Three kicks of the right shoe in [182, 183], [186, 187] and [190, 191], each window with its
-// own extra advance and lunge; the flag is cleared in the rest of [182, 191.5].
-void TripleKick(Actor* a, int32_t& flag, float extra, float lunge, float power, float speed) {
-  const float w = a->frameTime;
-  if (In(w, 182.0f, 183.0f) || In(w, 186.0f, 187.0f) || In(w, 190.0f, 191.0f)) {
-    a->frameTime += extra;
-    Lunge(a, lunge);
-    Hit(flag, a, RightShoe(), 1.0f, power, speed, kHitKnockDownHeavy);
-  } else if (In(w, 182.0f, 191.5f)) {
-    flag = 0;
-  }
+// The three effect ranges of motions 29 and 31.
+bool InSweepRange(float f) {
+  return InFrames(f, 229.5f, 229.8f) || InFrames(f, 230.0f, 230.3f) || InFrames(f, 230.5f, 230.8f);
 }
 
-void TripleKickSounds(const Actor* a) {
-  SoundIn(a, 182.0f, 182.5f);
-  SoundIn(a, 186.0f, 186.5f);
-  SoundIn(a, 190.0f, 190.5f);
-}
-
-// Motions 19 and 23: both hands at once, the left one first.
-bool DoubleStrike(Actor* a, int32_t& flag, int32_t own) {
-  Pose(a);
-  a->frameTime += 0.06f;
-  AddIn(a, 217.0f, 220.0f, 0.4f);
-  AddIn(a, 220.0f, 223.0f, 0.05f);
+// Motion 20: the charge flash on every tick of its range, then the book's element on both hands.
+void SaberEffects(Actor* a) {
   const float f = a->frameTime;
-  SoundIn(a, 219.0f, 219.5f);
-  if (In(f, 217.0f, 220.0f)) Lunge(a, 0.5f);
-  if (In(f, 219.0f, 219.7f)) {
-    HitLeftThenRight(flag, a, 1.5f, 97.0f, 0.06f, kHitKnockBack);
-  } else if (AfterTo(f, 219.7f, 221.0f)) {
-    flag = 0;
+  if (InFrames(f, 228.0f, 228.1f)) SpawnChargeFlash(a);
+  if (InFrames(f, 228.5f, 228.6f)) {
+    FinishTrails(a);
+    ElementTrail(LeftHand(a), 0.05f);
+    ElementTrail(RightHand(a), 0.05f);
   }
-  if (Chain(a, 220.0f, own)) return true;
-  EndCharge(a, 223.0f);
-  return true;
 }
 
-// Motions 29 and 31 share their frames and their blow.
-void SweepStep(Actor* a, int32_t& flag, float lunge) {
-  Pose(a);
-  a->frameTime += 0.08f;
-  AddIn(a, 229.0f, 231.0f, 0.05f);
+// Motion 22: enchants both hands and both feet for a long while.
+void SummonEffects(Actor* a) {
   const float f = a->frameTime;
-  SoundIn(a, 229.0f, 229.5f);
-  if (In(f, 229.0f, 231.0f)) Lunge(a, lunge);
-  if (In(f, 229.0f, 230.7f)) {
-    HitLeftThenRight(flag, a, 1.0f, 110.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 230.7f, 231.0f)) {
-    flag = 0;
+  if (InFrames(f, 234.0f, 234.2f)) SpawnChargeFlash(a);
+  if (InFrames(f, 236.0f, 236.2f)) {
+    FinishTrails(a);
+    ElementTrail(LeftHand(a), 0.002f);
+    ElementTrail(RightHand(a), 0.002f);
+    ElementTrail(LeftShoe(), 0.002f);
+    ElementTrail(RightShoe(), 0.002f);
   }
 }
 
-// The three effect ranges of motions 29 and 31; -1 outside them.
-int SweepRange(float f) {
-  if (In(f, 229.5f, 229.8f)) return 0;
-  if (In(f, 230.0f, 230.3f)) return 1;
-  if (In(f, 230.5f, 230.8f)) return 2;
-  return -1;
+// Motion 27: the charge flash, then a flash in each of three ranges.
+void BeatGeyserEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 150.5f, 150.7f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 151.5f, 151.7f) || InFrames(f, 152.0f, 152.2f) || InFrames(f, 152.5f, 152.7f))) {
+    SpawnFrom(a, {.kind = kEffectFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
+                  .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+  }
+  once.Close();
 }
+
+// Motion 29: the charge flash, and six sparks stacked from the chest down on every tick of
+// the sweep ranges, no once-flag: two or three bursts a range.
+void DreamSaberEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 228.0f, 228.1f))) SpawnChargeFlash(a);
+  once.Close();
+  if (!InSweepRange(f)) return;
+  struct Spark {
+    float h;
+    Colour c;
+  };
+  constexpr auto kSparks = std::to_array<Spark>({{1.0f, {0.5f, 1.0f, 1.0f}},
+                                                 {0.9f, {1.0f, 0.5f, 1.0f}},
+                                                 {0.8f, {1.0f, 1.0f, 0.5f}},
+                                                 {0.7f, {0.5f, 1.0f, 0.5f}},
+                                                 {0.6f, {0.5f, 0.5f, 1.0f}},
+                                                 {0.5f, {1.0f, 0.5f, 0.5f}}});
+  for (const Spark& s : kSparks)
+    SpawnFrom(a, {.kind = kEffectSparks, .builder = 2, .partCount = 3, .rate = 0.025f, .size = 3.0f, .param = 1.5f,
+                  .y = s.h, .r = s.c.r, .g = s.c.g, .b = s.c.b, .texture = 18});
+}
+
+// Motion 30: a fire explosion ahead once in each range.
+void GaleFangEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 224.5f, 225.0f) || InFrames(f, 226.5f, 227.0f))) {
+    SpawnExplosion(a, {.at = {0.0f, 0.0f, -1.5f}, .size = 0.8f, .param = 2.0f, .flash = 6.0f, .colour = kFireColour,
+                       .damage = 40.0f, .element = 1});
+  }
+  once.Close();
+}
+
+// Motion 31: the charge flash, and a fire explosion once in each sweep range.
+void AssaultBlowEffects(Actor* a) {
+  const float f = a->frameTime;
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 228.0f, 228.1f))) SpawnChargeFlash(a);
+  if (once.Fire(InSweepRange(f))) {
+    SpawnExplosion(a, {.at = {0.0f, 0.0f, 0.0f}, .size = 0.6f, .param = 2.0f, .flash = 6.0f, .colour = kFireColour,
+                       .damage = 30.0f, .element = 1});
+  }
+  once.Close();
+}
+
+// ---- the move rows ------------------------------------------------------------------------
+
+// Point, reach, power, reaction speed, hit type; every blow passes element 0.
+constexpr BodyBlow LH(float reach, float power, float speed, int type) {
+  return {StrikePoint::kLeftHand, reach, power, speed, type};
+}
+constexpr BodyBlow LS(float reach, float power, float speed, int type) {
+  return {StrikePoint::kLeftShoe, reach, power, speed, type};
+}
+constexpr BodyBlow RS(float reach, float power, float speed, int type) {
+  return {StrikePoint::kRightShoe, reach, power, speed, type};
+}
+// The left hand, then, only when that found nothing, the right one.
+constexpr BodyBlow Hands(float reach, float power, float speed, int type) {
+  return {StrikePoint::kHandsLeftFirst, reach, power, speed, type};
+}
+// A window: its frames, its blow, its extra advance and its lunge.
+constexpr BodyWindow Window(Frames f, BodyBlow b, float extra = 0.0f, float lunge = 0.0f) {
+  return {f, b, extra, lunge};
+}
+// The three kicks of motions 15, 24 and 28, one flag for all three.
+constexpr std::array<BodyWindow, 3> ThreeKicks(BodyBlow b, float extra, float lunge) {
+  return {Window(Closed(182.0f, 183.0f), b, extra, lunge), Window(Closed(186.0f, 187.0f), b, extra, lunge),
+          Window(Closed(190.0f, 191.0f), b, extra, lunge)};
+}
+constexpr std::array<Frames, 3> kThreeKickSounds{Closed(182.0f, 182.5f), Closed(186.0f, 186.5f),
+                                                 Closed(190.0f, 190.5f)};
+
+// Punch 1 (Z).
+constexpr BodyMove kPunch1{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{Closed(80.0f, 83.0f), 0.12f}, FrameAdjust{Closed(82.8f, 83.0f), -0.18f}},
+    .sounds = {Closed(81.0f, 81.5f)},
+    .windows = {Window(Closed(81.0f, 82.5f), LH(1.0f, 18.0f, 0.09f, kHitLight), 0.0f, 0.04f)},
+    .clear = {OpenHigh(80.0f, 81.0f), OpenLow(82.5f, 83.0f)},
+    .skip = {OpenHigh(83.0f, 100.0f), 101.0f},
+    .end = 102.0f};
+// Punch 2.
+constexpr BodyMove kPunch2{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{Closed(83.0f, 85.0f), 0.1f}, FrameAdjust{Closed(84.8f, 85.0f), -0.21f}},
+    .sounds = {Closed(83.0f, 83.5f)},
+    .windows = {Window(Closed(83.0f, 84.5f), LH(1.0f, 20.0f, 0.09f, kHitLight), 0.0f, 0.04f)},
+    .clear = {OpenLow(84.5f, 85.0f)},
+    .skip = {OpenHigh(85.0f, 100.0f), 103.0f},
+    .end = 104.0f};
+// Punch 3.
+constexpr BodyMove kPunch3{
+    .rate = 0.13f,
+    .adjust = {FrameAdjust{Closed(87.8f, 88.2f), -0.085f}},
+    .sounds = {Closed(85.0f, 85.5f)},
+    .windows = {Window(Closed(86.0f, 87.5f), LH(1.0f, 23.0f, 0.075f, kHitMedium), 0.1f, 0.12f)},
+    .clear = {OpenLow(87.5f, 88.0f)},
+    .skip = {OpenHigh(88.0f, 100.0f), 105.0f},
+    .end = 106.0f};
+// Punch 4.
+constexpr BodyMove kPunch4{
+    .rate = 0.13f,
+    .adjust = {FrameAdjust{From(91.0f), -0.04f}, FrameAdjust{Closed(90.8f, 91.2f), -0.06f}},
+    .sounds = {Closed(88.0f, 88.5f)},
+    .lunges = {FrameLunge{Closed(88.0f, 90.5f), 0.1f}},
+    .windows = {Window(Closed(89.5f, 90.5f), LH(1.0f, 28.0f, 0.06f, kHitKnockDownHeavy), 0.06f)},
+    .clear = {OpenLow(90.5f, 91.0f)},
+    .skip = {OpenHigh(91.0f, 100.0f), 107.0f},
+    .end = 108.0f};
+// Punch 5.
+constexpr BodyMove kPunch5{
+    .rate = 0.18f,
+    .adjust = {FrameAdjust{From(96.0f), -0.05f}},
+    .sounds = {Closed(93.0f, 93.5f)},
+    .lunges = {FrameLunge{Closed(95.5f, 98.0f), 0.035f}},
+    .windows = {Window(Closed(93.5f, 95.5f), LH(1.0f, 34.0f, 0.06f, kHitLaunch), 0.12f, 0.1f)},
+    .clear = {OpenLow(95.5f, 96.0f)},
+    .end = 100.0f};
+// Kick 1 (X).
+constexpr BodyMove kKick1{
+    .rate = 0.16f,
+    .adjust = {FrameAdjust{UpTo(111.5f), -0.03f}, FrameAdjust{Closed(111.5f, 114.0f), 0.12f}},
+    .sounds = {Closed(111.0f, 111.5f)},
+    .windows = {Window(Closed(111.5f, 112.5f), LS(1.0f, 29.0f, 0.06f, kHitLight), 0.0f, 0.15f)},
+    .clear = {OpenLow(112.5f, 113.0f)},
+    .skip = {OpenHigh(113.0f, 128.0f), 129.0f},
+    .end = 132.0f};
+// Kick 2.
+constexpr BodyMove kKick2{
+    .rate = 0.14f,
+    .adjust = {FrameAdjust{Closed(116.5f, 118.0f), 0.07f}},
+    .sounds = {Closed(115.0f, 115.5f)},
+    .windows = {Window(Closed(115.5f, 116.5f), RS(1.0f, 28.0f, 0.06f, kHitMedium), 0.0f, 0.15f)},
+    .clear = {OpenLow(116.5f, 117.0f)},
+    .skip = {OpenHigh(117.0f, 128.0f), 133.0f},
+    .end = 134.0f};
+// Kick 3.
+constexpr BodyMove kKick3{
+    .rate = 0.11f,
+    .adjust = {FrameAdjust{Closed(120.9f, 121.2f), -0.08f}},
+    .sounds = {Closed(119.0f, 119.5f)},
+    .windows = {Window(Closed(119.5f, 120.5f), LS(1.5f, 36.0f, 0.06f, kHitKnockDownHeavy), 0.07f, 0.3f)},
+    .clear = {OpenLow(120.5f, 121.0f)},
+    .skip = {OpenHigh(121.0f, 128.0f), 135.0f},
+    .end = 136.0f};
+// Kick 4.
+constexpr BodyMove kKick4{
+    .rate = 0.15f,
+    .adjust = {FrameAdjust{Closed(123.0f, 124.0f), -0.1f}, FrameAdjust{Closed(123.0f, 125.0f), 0.15f},
+               FrameAdjust{Closed(125.9f, 126.2f), -0.12f}},
+    .sounds = {Closed(125.0f, 125.5f)},
+    .windows = {Window(Closed(124.5f, 125.5f), RS(1.0f, 45.0f, 0.06f, kHitKnockBack), 0.0f, 0.3f)},
+    .clear = {OpenLow(125.5f, 126.0f)},
+    .end = 128.0f};
+// Z, Z, X finisher.
+constexpr BodyMove kZZXFinisher{
+    .rate = 0.1f,
+    .adjust = {FrameAdjust{Closed(141.0f, 142.0f), 0.14f}, FrameAdjust{Closed(141.8f, 142.2f), -0.05f}},
+    .sounds = {Closed(141.0f, 141.5f)},
+    .windows = {Window(Closed(141.0f, 141.7f), LS(1.0f, 32.0f, 0.06f, kHitKnockDownHeavy), 0.0f, 0.2f)},
+    .clear = {OpenLow(141.7f, 142.0f)},
+    .end = 145.0f};
+// "スラムニードル" (request 4).
+constexpr BodyMove kSlamNeedle{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{UpTo(151.0f), -0.04f}, FrameAdjust{Closed(151.0f, 152.0f), 0.12f},
+               FrameAdjust{Closed(152.8f, 153.2f), -0.05f}},
+    .sounds = {Closed(151.5f, 152.0f)},
+    .windows = {Window(Closed(151.5f, 152.7f), LH(1.0f, 31.0f, 0.06f, kHitMedium), 0.0f, 0.3f)},
+    .clear = {OpenLow(152.7f, 153.0f)},
+    .chain = After(153.0f),
+    .ownRequest = 4,
+    .end = 155.0f,
+    .clearsCharge = true};
+// "バイタルポイント" (request 5).
+constexpr BodyMove kVitalPoint{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{Closed(157.0f, 159.0f), 0.15f}, FrameAdjust{Closed(158.8f, 159.2f), -0.05f}},
+    .sounds = {Closed(157.0f, 157.5f)},
+    .windows = {Window(Closed(157.0f, 157.7f), LH(1.0f, 39.0f, 0.08f, kHitKnockDownHeavy), 0.0f, 0.3f)},
+    .clear = {OpenLow(157.7f, 159.0f)},
+    .chain = After(159.0f),
+    .ownRequest = 5,
+    .end = 160.0f,
+    .clearsCharge = true};
+// "ベルグノーム" (request 6).
+constexpr BodyMove kBergGnome{
+    .rate = 0.06f,
+    .adjust = {FrameAdjust{Closed(224.0f, 227.0f), 0.06f}},
+    .sounds = {Closed(224.0f, 224.5f), Closed(226.0f, 226.5f)},
+    .lunges = {FrameLunge{Open(224.0f, 225.0f), 0.1f}, FrameLunge{Open(226.0f, 227.0f), 0.1f}},
+    .windows = {Window(Closed(224.0f, 225.0f), LH(1.0f, 32.0f, 0.1f, kHitMedium)),
+                Window(Closed(226.0f, 226.8f), LH(1.0f, 37.0f, 0.1f, kHitLaunch))},
+    .clear = {Open(225.0f, 226.0f), OpenLow(226.8f, 227.0f)},
+    .chain = After(227.0f),
+    .ownRequest = 6,
+    .end = 228.0f,
+    .clearsCharge = true};
+// "サマーソルト" (request 1).
+constexpr BodyMove kSomersault{
+    .rate = 0.1f,
+    .adjust = {FrameAdjust{Closed(166.5f, 175.0f), 0.36f}},
+    .sounds = {Closed(167.0f, 167.5f)},
+    .lunges = {FrameLunge{Closed(166.5f, 173.0f), 0.12f}},
+    .windows = {Window(Closed(167.0f, 170.5f), LS(1.0f, 39.0f, 0.06f, kHitLaunch))},
+    .clear = {OpenLow(170.5f, 171.0f)},
+    .chain = After(176.0f),
+    .ownRequest = 1,
+    .end = 177.0f,
+    .clearsCharge = true};
+// "ベルグラッシュ" (request 2).
+constexpr BodyMove kBergRush{
+    .rate = 0.25f,
+    .sounds = kThreeKickSounds,
+    .windows = ThreeKicks(RS(1.0f, 23.0f, 0.1f, kHitKnockDownHeavy), 0.15f, 0.2f),
+    .clear = {Closed(182.0f, 191.5f)},
+    .chain = After(193.0f),
+    .ownRequest = 2,
+    .end = 195.0f,
+    .clearsCharge = true};
+// "レッドフライ" (request 3).
+constexpr BodyMove kRedFly{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{Closed(212.0f, 213.5f), 0.12f}, FrameAdjust{Closed(214.0f, 216.0f), 0.05f}},
+    .sounds = {Closed(212.5f, 213.0f)},
+    .lunges = {FrameLunge{Closed(212.0f, 213.7f), 0.3f}},
+    .windows = {Window(Closed(213.0f, 214.0f), RS(1.0f, 65.0f, 0.06f, kHitKnockBack))},
+    .clear = {OpenLow(214.0f, 214.5f)},
+    .chain = After(215.0f),
+    .ownRequest = 3,
+    .end = 216.0f,
+    .clearsCharge = true};
+// "デッドフロート" (request 7, book 0).
+constexpr BodyMove kDeadFloat{
+    .rate = 0.06f,
+    .adjust = {FrameAdjust{Closed(161.0f, 163.0f), 0.12f}},
+    .sounds = {Closed(161.0f, 161.5f)},
+    .windows = {Window(Closed(162.0f, 162.5f), LH(1.0f, 57.0f, 0.06f, kHitLaunchHigh), 0.0f, 0.2f)},
+    .clear = {OpenLow(162.5f, 163.0f)},
+    .chain = After(163.5f),
+    .ownRequest = 7,
+    .end = 164.0f,
+    .clearsCharge = true};
+// "ベルグトルネード" (request 8, book 0).
+constexpr BodyMove kBergTornado{
+    .rate = 0.13f,
+    .adjust = {FrameAdjust{Closed(196.0f, 198.0f), 0.08f}, FrameAdjust{Closed(199.0f, 201.0f), 0.1f},
+               FrameAdjust{Closed(200.8f, 201.2f), -0.05f}},
+    .sounds = {Closed(199.0f, 199.5f)},
+    .lunges = {FrameLunge{Closed(196.0f, 198.0f), 0.025f}},
+    .windows = {Window(Closed(196.0f, 198.5f), LS(1.0f, 41.0f, 0.06f, kHitMedium)),
+                Window(Closed(199.0f, 200.5f), LS(1.0f, 37.0f, 0.06f, kHitKnockDownHeavy), 0.0f, 0.3f)},
+    .clear = {Open(198.5f, 199.0f), OpenLow(200.5f, 201.0f)},
+    .chain = After(201.0f),
+    .ownRequest = 8,
+    .end = 204.0f,
+    .clearsCharge = true};
+// "コウプデグレイス" (request 9, book 0; request 7, book 6): both hands at once.
+constexpr BodyMove kCoupDeGrace{
+    .rate = 0.06f,
+    .adjust = {FrameAdjust{Closed(217.0f, 220.0f), 0.4f}, FrameAdjust{Closed(220.0f, 223.0f), 0.05f}},
+    .sounds = {Closed(219.0f, 219.5f)},
+    .lunges = {FrameLunge{Closed(217.0f, 220.0f), 0.5f}},
+    .windows = {Window(Closed(219.0f, 219.7f), Hands(1.5f, 97.0f, 0.06f, kHitKnockBack))},
+    .clear = {OpenLow(219.7f, 221.0f)},
+    .chain = After(220.0f),
+    .ownRequest = 9,
+    .end = 223.0f,
+    .clearsCharge = true};
+// The Lv3 move of books 1-5 ("サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー";
+// request 9): no hit of its own.
+constexpr BodyMove kSummon{.rate = 0.08f,
+                           .effects = SummonEffects,
+                           .chain = After(237.0f),
+                           .ownRequest = 9,
+                           .end = 237.0f,
+                           .clearsCharge = true};
+// "ベルグレイブ" (request 8, book 6).
+constexpr BodyMove kBergGrave{
+    .rate = 0.25f,
+    .sounds = kThreeKickSounds,
+    .windows = ThreeKicks(RS(1.0f, 19.0f, 0.06f, kHitKnockDownHeavy), 0.22f, 0.2f),
+    .clear = {Closed(182.0f, 191.5f)},
+    .repeat = &gRepeatFlag24,
+    .again = 181.0f,
+    .repeatAfter = 193.0f,
+    .chain = After(193.0f),
+    .ownRequest = 8,
+    .end = 195.0f,
+    .clearsCharge = true};
+// "ビートゲイザー" (request 7, book 7).
+constexpr BodyMove kBeatGeyser{
+    .rate = 0.12f,
+    .adjust = {FrameAdjust{UpTo(151.0f), -0.04f}, FrameAdjust{Closed(151.0f, 152.0f), 0.1f},
+               FrameAdjust{Closed(152.8f, 153.2f), -0.03f}},
+    .sounds = {Closed(151.5f, 152.0f)},
+    .windows = {Window(Closed(151.5f, 152.7f), LH(1.0f, 52.0f, 0.06f, kHitMedium), 0.0f, 0.3f)},
+    .clear = {OpenLow(152.7f, 153.0f)},
+    .effects = BeatGeyserEffects,
+    .chain = After(153.0f),
+    .ownRequest = 7,
+    .end = 155.0f,
+    .clearsCharge = true};
+// "ベルグインパクト" (request 8, book 7).
+// KEPT: the second pass steps over the clear range (191, 191.5] at 0.4 a tick plus the
+// window's 0.22, so a last kick that lands leaves the flag set and the next run of this
+// move loses its first kick.
+constexpr BodyMove kBergImpact{
+    .rate = 0.4f,
+    .sounds = kThreeKickSounds,
+    .windows = ThreeKicks(RS(1.0f, 19.0f, 0.12f, kHitKnockDownHeavy), 0.22f, 0.3f),
+    .clear = {Closed(182.0f, 191.5f)},
+    .effects = ChargeFlashOnce<Closed(180.5f, 180.9f)>,
+    .repeat = &gRepeatFlag28,
+    .again = 181.0f,
+    .repeatAfter = 193.0f,
+    .chain = After(193.0f),
+    .ownRequest = 8,
+    .end = 195.0f,
+    .clearsCharge = true};
+// The sweeps of both hands: the Lv1 move of books 1-5 ("ファイアセイバー", "ライトセイバー",
+// "アイスセイバー", "ホーリーセイバー"; request 7), "ドリームセイバー" (request 9, book 7) and
+// "アサルトブロウ" (request 8, book 8), each with its own power, lunge and effects.
+constexpr BodyMove Sweep(float power, float lunge, MoveEffects effects, int request) {
+  return {.rate = 0.08f,
+          .adjust = {FrameAdjust{Closed(229.0f, 231.0f), 0.05f}},
+          .sounds = {Closed(229.0f, 229.5f)},
+          .lunges = {FrameLunge{Closed(229.0f, 231.0f), lunge}},
+          .windows = {Window(Closed(229.0f, 230.7f), Hands(1.0f, power, 0.06f, kHitKnockDownHeavy))},
+          .clear = {OpenLow(230.7f, 231.0f)},
+          .effects = effects,
+          .chain = After(231.2f),
+          .ownRequest = request,
+          .end = 232.0f,
+          .clearsCharge = true};
+}
+constexpr BodyMove kSaber = Sweep(57.0f, 0.2f, SaberEffects, 7);
+constexpr BodyMove kDreamSaber = Sweep(110.0f, 0.4f, DreamSaberEffects, 9);
+constexpr BodyMove kAssaultBlow = Sweep(110.0f, 0.3f, AssaultBlowEffects, 8);
+// "ゲイルファング" (request 7, book 8): no hit of its own.
+constexpr BodyMove kGaleFang{
+    .rate = 0.06f,
+    .adjust = {FrameAdjust{Closed(224.0f, 227.0f), 0.08f}},
+    .sounds = {Closed(224.0f, 224.5f), Closed(226.0f, 226.5f)},
+    .lunges = {FrameLunge{Open(224.0f, 225.0f), 0.1f}, FrameLunge{Open(226.0f, 227.0f), 0.1f}},
+    .effects = GaleFangEffects,
+    .chain = After(227.0f),
+    .ownRequest = 7,
+    .end = 228.0f,
+    .clearsCharge = true};
+
+bool Run(Actor* a, const BodyMove& m, int motion) { return RunBodyMove(a, m, gChar1HitFlags[motion]); }
 
 }  // namespace
 
 // ---- combo motions ------------------------------------------------------------------------
 
-bool Char1Motion00(Actor* a) {
-  int32_t& flag = gChar1HitFlags[0];
-  Pose(a);
-  a->frameTime += 0.12f;
-  AddIn(a, 80.0f, 83.0f, 0.12f);
-  AddIn(a, 82.8f, 83.0f, -0.18f);
-  const float f = a->frameTime;
-  SoundIn(a, 81.0f, 81.5f);
-  if (In(f, 81.0f, 82.5f)) {
-    Lunge(a, 0.04f);
-    Hit(flag, a, LeftHand(a), 1.0f, 18.0f, 0.09f, kHitLight);
-  } else if (FromTo(f, 80.0f, 81.0f) || AfterTo(f, 82.5f, 83.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 83.0f, 100.0f, 101.0f);
-  EndCombo(a, 102.0f);
-  return true;
-}
+// Punch 1 (Z).
+bool Char1Motion00(Actor* a) { return Run(a, kPunch1, 0); }
+// Punch 2.
+bool Char1Motion01(Actor* a) { return Run(a, kPunch2, 1); }
+// Punch 3.
+bool Char1Motion02(Actor* a) { return Run(a, kPunch3, 2); }
+// Punch 4.
+bool Char1Motion03(Actor* a) { return Run(a, kPunch4, 3); }
+// Punch 5.
+bool Char1Motion04(Actor* a) { return Run(a, kPunch5, 4); }
+// Kick 1 (X).
+bool Char1Motion05(Actor* a) { return Run(a, kKick1, 5); }
+// Kick 2.
+bool Char1Motion06(Actor* a) { return Run(a, kKick2, 6); }
+// Kick 3.
+bool Char1Motion07(Actor* a) { return Run(a, kKick3, 7); }
+// Kick 4.
+bool Char1Motion08(Actor* a) { return Run(a, kKick4, 8); }
+// Z, Z, X finisher.
+bool Char1Motion09(Actor* a) { return Run(a, kZZXFinisher, 9); }
 
-bool Char1Motion01(Actor* a) {
-  int32_t& flag = gChar1HitFlags[1];
-  Pose(a);
-  a->frameTime += 0.12f;
-  AddIn(a, 83.0f, 85.0f, 0.1f);
-  AddIn(a, 84.8f, 85.0f, -0.21f);
-  const float f = a->frameTime;
-  SoundIn(a, 83.0f, 83.5f);
-  if (In(f, 83.0f, 84.5f)) {
-    Lunge(a, 0.04f);
-    Hit(flag, a, LeftHand(a), 1.0f, 20.0f, 0.09f, kHitLight);
-  } else if (AfterTo(f, 84.5f, 85.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 85.0f, 100.0f, 103.0f);
-  EndCombo(a, 104.0f);
-  return true;
-}
-
-bool Char1Motion02(Actor* a) {
-  int32_t& flag = gChar1HitFlags[2];
-  Pose(a);
-  a->frameTime += 0.13f;
-  AddIn(a, 87.8f, 88.2f, -0.085f);
-  const float f = a->frameTime;
-  SoundIn(a, 85.0f, 85.5f);
-  if (In(f, 86.0f, 87.5f)) {
-    a->frameTime += 0.1f;
-    Lunge(a, 0.12f);
-    Hit(flag, a, LeftHand(a), 1.0f, 23.0f, 0.075f, kHitMedium);
-  } else if (AfterTo(f, 87.5f, 88.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 88.0f, 100.0f, 105.0f);
-  EndCombo(a, 106.0f);
-  return true;
-}
-
-bool Char1Motion03(Actor* a) {
-  int32_t& flag = gChar1HitFlags[3];
-  Pose(a);
-  a->frameTime += 0.13f;
-  if (a->frameTime >= 91.0f) a->frameTime -= 0.04f;
-  AddIn(a, 90.8f, 91.2f, -0.06f);
-  const float f = a->frameTime;
-  SoundIn(a, 88.0f, 88.5f);
-  if (In(f, 88.0f, 90.5f)) Lunge(a, 0.1f);
-  if (In(f, 89.5f, 90.5f)) {
-    a->frameTime += 0.06f;
-    Hit(flag, a, LeftHand(a), 1.0f, 28.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 90.5f, 91.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 91.0f, 100.0f, 107.0f);
-  EndCombo(a, 108.0f);
-  return true;
-}
-
-bool Char1Motion04(Actor* a) {
-  int32_t& flag = gChar1HitFlags[4];
-  Pose(a);
-  a->frameTime += 0.18f;
-  if (a->frameTime >= 96.0f) a->frameTime -= 0.05f;
-  const float f = a->frameTime;
-  SoundIn(a, 93.0f, 93.5f);
-  if (In(f, 95.5f, 98.0f)) Lunge(a, 0.035f);
-  if (In(f, 93.5f, 95.5f)) {
-    a->frameTime += 0.12f;
-    Lunge(a, 0.1f);
-    Hit(flag, a, LeftHand(a), 1.0f, 34.0f, 0.06f, kHitLaunch);
-  } else if (AfterTo(f, 95.5f, 96.0f)) {
-    flag = 0;
-  }
-  EndCombo(a, 100.0f);
-  return true;
-}
-
-bool Char1Motion05(Actor* a) {
-  int32_t& flag = gChar1HitFlags[5];
-  Pose(a);
-  a->frameTime += 0.16f;
-  if (a->frameTime <= 111.5f) a->frameTime -= 0.03f;
-  AddIn(a, 111.5f, 114.0f, 0.12f);
-  const float f = a->frameTime;
-  SoundIn(a, 111.0f, 111.5f);
-  if (In(f, 111.5f, 112.5f)) {
-    Lunge(a, 0.15f);
-    Hit(flag, a, LeftShoe(), 1.0f, 29.0f, 0.06f, kHitLight);
-  } else if (AfterTo(f, 112.5f, 113.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 113.0f, 128.0f, 129.0f);
-  EndCombo(a, 132.0f);
-  return true;
-}
-
-bool Char1Motion06(Actor* a) {
-  int32_t& flag = gChar1HitFlags[6];
-  Pose(a);
-  a->frameTime += 0.14f;
-  AddIn(a, 116.5f, 118.0f, 0.07f);
-  const float f = a->frameTime;
-  SoundIn(a, 115.0f, 115.5f);
-  if (In(f, 115.5f, 116.5f)) {
-    Lunge(a, 0.15f);
-    Hit(flag, a, RightShoe(), 1.0f, 28.0f, 0.06f, kHitMedium);
-  } else if (AfterTo(f, 116.5f, 117.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 117.0f, 128.0f, 133.0f);
-  EndCombo(a, 134.0f);
-  return true;
-}
-
-bool Char1Motion07(Actor* a) {
-  int32_t& flag = gChar1HitFlags[7];
-  Pose(a);
-  a->frameTime += 0.11f;
-  AddIn(a, 120.9f, 121.2f, -0.08f);
-  const float f = a->frameTime;
-  SoundIn(a, 119.0f, 119.5f);
-  if (In(f, 119.5f, 120.5f)) {
-    a->frameTime += 0.07f;
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftShoe(), 1.5f, 36.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 120.5f, 121.0f)) {
-    flag = 0;
-  }
-  SkipIn(a, 121.0f, 128.0f, 135.0f);
-  EndCombo(a, 136.0f);
-  return true;
-}
-
-bool Char1Motion08(Actor* a) {
-  int32_t& flag = gChar1HitFlags[8];
-  Pose(a);
-  a->frameTime += 0.15f;
-  AddIn(a, 123.0f, 124.0f, -0.1f);
-  AddIn(a, 123.0f, 125.0f, 0.15f);
-  AddIn(a, 125.9f, 126.2f, -0.12f);
-  const float f = a->frameTime;
-  SoundIn(a, 125.0f, 125.5f);
-  if (In(f, 124.5f, 125.5f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, RightShoe(), 1.0f, 45.0f, 0.06f, kHitKnockBack);
-  } else if (AfterTo(f, 125.5f, 126.0f)) {
-    flag = 0;
-  }
-  EndCombo(a, 128.0f);
-  return true;
-}
-
-bool Char1Motion09(Actor* a) {
-  int32_t& flag = gChar1HitFlags[9];
-  Pose(a);
-  a->frameTime += 0.1f;
-  AddIn(a, 141.0f, 142.0f, 0.14f);
-  AddIn(a, 141.8f, 142.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 141.0f, 141.5f);
-  if (In(f, 141.0f, 141.7f)) {
-    Lunge(a, 0.2f);
-    Hit(flag, a, LeftShoe(), 1.0f, 32.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 141.7f, 142.0f)) {
-    flag = 0;
-  }
-  EndCombo(a, 145.0f);
-  return true;
-}
-
-// The dash never ends by itself: it glides into the fifth punch.
+// X, X, X, Z dash: it never ends by itself but glides into the fifth punch.
 bool Char1Motion10(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.15f;
+  PoseAndAdvance(a, 0.15f);
   Lunge(a, 0.02f);
   if (a->frameTime >= 149.0f) {
     a->motion = 4;
@@ -434,214 +478,48 @@ bool Char1Motion10(Actor* a) {
 
 // ---- single-button charge moves -----------------------------------------------------------
 
-bool Char1Motion11(Actor* a) {
-  int32_t& flag = gChar1HitFlags[11];
-  Pose(a);
-  a->frameTime += 0.12f;
-  if (a->frameTime <= 151.0f) a->frameTime -= 0.04f;
-  AddIn(a, 151.0f, 152.0f, 0.12f);
-  AddIn(a, 152.8f, 153.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 151.5f, 152.0f);
-  if (In(f, 151.5f, 152.7f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftHand(a), 1.0f, 31.0f, 0.06f, kHitMedium);
-  } else if (AfterTo(f, 152.7f, 153.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 153.0f, 4)) return true;
-  EndCharge(a, 155.0f);
-  return true;
-}
+// "スラムニードル".
+bool Char1Motion11(Actor* a) { return Run(a, kSlamNeedle, 11); }
+// "バイタルポイント".
+bool Char1Motion12(Actor* a) { return Run(a, kVitalPoint, 12); }
+// "ベルグノーム".
+bool Char1Motion13(Actor* a) { return Run(a, kBergGnome, 13); }
+// "サマーソルト".
+bool Char1Motion14(Actor* a) { return Run(a, kSomersault, 14); }
+// "ベルグラッシュ".
+bool Char1Motion15(Actor* a) { return Run(a, kBergRush, 15); }
+// "レッドフライ".
+bool Char1Motion16(Actor* a) { return Run(a, kRedFly, 16); }
 
-bool Char1Motion12(Actor* a) {
-  int32_t& flag = gChar1HitFlags[12];
-  Pose(a);
-  a->frameTime += 0.12f;
-  AddIn(a, 157.0f, 159.0f, 0.15f);
-  AddIn(a, 158.8f, 159.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 157.0f, 157.5f);
-  if (In(f, 157.0f, 157.7f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftHand(a), 1.0f, 39.0f, 0.08f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 157.7f, 159.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 159.0f, 5)) return true;
-  EndCharge(a, 160.0f);
-  return true;
-}
+// ---- the book moves -----------------------------------------------------------------------
 
-bool Char1Motion13(Actor* a) {
-  int32_t& flag = gChar1HitFlags[13];
-  Pose(a);
-  a->frameTime += 0.06f;
-  AddIn(a, 224.0f, 227.0f, 0.06f);
-  const float f = a->frameTime;
-  SoundIn(a, 224.0f, 224.5f);
-  SoundIn(a, 226.0f, 226.5f);
-  if (Inside(f, 224.0f, 225.0f) || Inside(f, 226.0f, 227.0f)) Lunge(a, 0.1f);
-  if (In(f, 224.0f, 225.0f)) {
-    Hit(flag, a, LeftHand(a), 1.0f, 32.0f, 0.1f, kHitMedium);
-  } else if (In(f, 226.0f, 226.8f)) {
-    Hit(flag, a, LeftHand(a), 1.0f, 37.0f, 0.1f, kHitLaunch);
-  } else if (Inside(f, 225.0f, 226.0f) || AfterTo(f, 226.8f, 227.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 227.0f, 6)) return true;
-  EndCharge(a, 228.0f);
-  return true;
-}
-
-bool Char1Motion14(Actor* a) {
-  int32_t& flag = gChar1HitFlags[14];
-  Pose(a);
-  a->frameTime += 0.1f;
-  AddIn(a, 166.5f, 175.0f, 0.36f);
-  const float f = a->frameTime;
-  SoundIn(a, 167.0f, 167.5f);
-  if (In(f, 166.5f, 173.0f)) Lunge(a, 0.12f);
-  if (In(f, 167.0f, 170.5f)) {
-    Hit(flag, a, LeftShoe(), 1.0f, 39.0f, 0.06f, kHitLaunch);
-  } else if (AfterTo(f, 170.5f, 171.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 176.0f, 1)) return true;
-  EndCharge(a, 177.0f);
-  return true;
-}
-
-bool Char1Motion15(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.25f;
-  TripleKickSounds(a);
-  TripleKick(a, gChar1HitFlags[15], 0.15f, 0.2f, 23.0f, 0.1f);
-  if (Chain(a, 193.0f, 2)) return true;
-  EndCharge(a, 195.0f);
-  return true;
-}
-
-bool Char1Motion16(Actor* a) {
-  int32_t& flag = gChar1HitFlags[16];
-  Pose(a);
-  a->frameTime += 0.12f;
-  AddIn(a, 212.0f, 213.5f, 0.12f);
-  AddIn(a, 214.0f, 216.0f, 0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 212.5f, 213.0f);
-  if (In(f, 212.0f, 213.7f)) Lunge(a, 0.3f);
-  if (In(f, 213.0f, 214.0f)) {
-    Hit(flag, a, RightShoe(), 1.0f, 65.0f, 0.06f, kHitKnockBack);
-  } else if (AfterTo(f, 214.0f, 214.5f)) {
-    flag = 0;
-  }
-  if (Chain(a, 215.0f, 3)) return true;
-  EndCharge(a, 216.0f);
-  return true;
-}
-
-// ---- two-button moves that strike directly ------------------------------------------------
-
-bool Char1Motion17(Actor* a) {
-  int32_t& flag = gChar1HitFlags[17];
-  Pose(a);
-  a->frameTime += 0.06f;
-  AddIn(a, 161.0f, 163.0f, 0.12f);
-  const float f = a->frameTime;
-  SoundIn(a, 161.0f, 161.5f);
-  if (In(f, 162.0f, 162.5f)) {
-    Lunge(a, 0.2f);
-    Hit(flag, a, LeftHand(a), 1.0f, 57.0f, 0.06f, kHitLaunchHigh);
-  } else if (AfterTo(f, 162.5f, 163.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 163.5f, 7)) return true;
-  EndCharge(a, 164.0f);
-  return true;
-}
-
-bool Char1Motion18(Actor* a) {
-  int32_t& flag = gChar1HitFlags[18];
-  Pose(a);
-  a->frameTime += 0.13f;
-  AddIn(a, 196.0f, 198.0f, 0.08f);
-  AddIn(a, 199.0f, 201.0f, 0.1f);
-  AddIn(a, 200.8f, 201.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 199.0f, 199.5f);
-  if (In(f, 196.0f, 198.0f)) Lunge(a, 0.025f);
-  if (In(f, 196.0f, 198.5f)) {
-    Hit(flag, a, LeftShoe(), 1.0f, 41.0f, 0.06f, kHitMedium);
-  } else if (In(f, 199.0f, 200.5f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftShoe(), 1.0f, 37.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (Inside(f, 198.5f, 199.0f) || AfterTo(f, 200.5f, 201.0f)) {
-    flag = 0;
-  }
-  if (Chain(a, 201.0f, 8)) return true;
-  EndCharge(a, 204.0f);
-  return true;
-}
-
-bool Char1Motion19(Actor* a) { return DoubleStrike(a, gChar1HitFlags[19], 9); }
-
-// ---- book moves through effects -----------------------------------------------------------
-
-// Enchants both hands with the book's element, then strikes with them.
-bool Char1Motion20(Actor* a) {
-  int32_t& flag = gChar1HitFlags[20];
-  Pose(a);
-  a->frameTime += 0.08f;
-  AddIn(a, 229.0f, 231.0f, 0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 229.0f, 229.5f);
-  if (In(f, 229.0f, 231.0f)) Lunge(a, 0.2f);
-  if (In(f, 229.0f, 230.7f)) {
-    HitLeftThenRight(flag, a, 1.0f, 57.0f, 0.06f, kHitKnockDownHeavy);
-  } else if (AfterTo(f, 230.7f, 231.0f)) {
-    flag = 0;
-  }
-  if (In(f, 228.0f, 228.1f)) ChargeFlash(a);
-  if (In(f, 228.5f, 228.6f)) {
-    FinishTrails(a);
-    ElementTrail(LeftHand(a), 0.05f);
-    ElementTrail(RightHand(a), 0.05f);
-  }
-  if (Chain(a, 231.2f, 7)) return true;
-  EndCharge(a, 232.0f);
-  return true;
-}
+// "デッドフロート".
+bool Char1Motion17(Actor* a) { return Run(a, kDeadFloat, 17); }
+// "ベルグトルネード".
+bool Char1Motion18(Actor* a) { return Run(a, kBergTornado, 18); }
+// "コウプデグレイス" (book 0).
+bool Char1Motion19(Actor* a) { return Run(a, kCoupDeGrace, 19); }
+// "ファイアセイバー", "ライトセイバー", "アイスセイバー", "ホーリーセイバー" (books 1-5, Lv1).
+bool Char1Motion20(Actor* a) { return Run(a, kSaber, 20); }
 
 namespace {
 
 // One step of the spell of the selected book; n is the step count kept in stepFlag.
 void CastStep(Actor* a, int32_t n) {
-  const int slot = a->slot;
-  plat::Frame* body = a->bodyFrame;
   switch (gPlayerStatus.book) {
     case 1:
       // MENDED: a stale count from an earlier cast would never reach this book's one step and
       // held the frame for good; any count of 1-19 casts it.
       if (n < 1) return;
-      SpawnEffect({.kind = kEffectMissile, .builder = 3, .owner = slot, .refFrame = body, .partCount = 20,
-                   .rate = 0.04f, .size = 12.0f, .param = 0.2f, .x = 0.0f, .y = 1.5f, .z = -1.0f, .r = 1.0f,
-                   .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 30.0f, .element = 1});
-      SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = slot, .refFrame = body, .partCount = 40,
-                   .rate = 0.025f, .size = 6.0f, .param = 4.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = 1.0f,
-                   .g = 1.0f, .b = 1.0f, .texture = 19});
+      SpawnFireMissile(a, 12.0f, 30.0f);
+      SpawnCastBurst(a, 19);
       a->stepFlag = 21;
       return;
     case 2:
       if (n % 2 == 0) {
-        const float x = RandomOffset();
-        const float z = RandomOffset();
-        SpawnEffect({.kind = kEffectLightning, .builder = 7, .owner = slot, .refFrame = body, .partCount = 3,
-                     .rate = 0.02f, .size = 10.0f, .param = 1.0f, .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f,
-                     .b = 1.0f, .texture = 16, .damage = 40.0f, .element = 2});
-        SpawnEffect({.kind = kEffectSparkleCloud, .builder = 2, .owner = slot, .refFrame = body, .partCount = 3,
-                     .rate = 0.02f, .size = 10.0f, .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f,
-                     .b = 0.7f, .texture = 18});
+        const float x = RandomSpot();
+        const float z = RandomSpot();
+        SpawnThunder(a, x, z, 40.0f);
       }
       a->stepFlag += 1;
       return;
@@ -650,45 +528,32 @@ void CastStep(Actor* a, int32_t n) {
       struct Crystal {
         float x, z, size;
       };
-      constexpr auto kCrystals = std::to_array<Crystal>({{0.0f, -2.0f, 1.5f}, {-1.6f, -1.6f, 1.0f}, {1.6f, -1.6f, 1.0f}});
+      constexpr auto kCrystals =
+          std::to_array<Crystal>({{0.0f, -2.0f, 1.5f}, {-1.6f, -1.6f, 1.0f}, {1.6f, -1.6f, 1.0f}});
       for (const Crystal& c : kCrystals) {
-        SpawnEffect({.kind = kEffectIceCrystal, .builder = 8, .owner = slot, .refFrame = body, .partCount = 20,
-                     .rate = 0.07f, .size = c.size, .param = c.size, .x = c.x, .y = 0.0f, .z = c.z, .r = 0.8f,
-                     .g = 0.8f, .b = 1.0f, .texture = 17, .damage = 15.0f, .element = 3});
-        SpawnEffect({.kind = kEffectBurstUp, .builder = 3, .owner = slot, .refFrame = body, .partCount = 30,
-                     .rate = 0.025f, .size = 6.0f, .param = 3.0f, .x = c.x, .y = 0.2f, .z = c.z, .r = 0.9f,
-                     .g = 0.9f, .b = 1.0f, .texture = 21});
-        SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = slot, .refFrame = body, .partCount = 1,
-                     .rate = 0.005f, .size = 6.0f, .param = 6.0f, .x = c.x, .y = 0.2f, .z = c.z, .r = 0.9f,
-                     .g = 0.9f, .b = 1.0f, .texture = 10});
+        SpawnIceGroup(a, {.x = c.x, .z = c.z, .size = c.size, .param = c.size, .burstParam = 3.0f, .damage = 15.0f,
+                          .element = 3});
       }
       a->stepFlag = 21;
       return;
     }
     case 4: {
       if (n < 1) return;  // MENDED: as book 1
-      constexpr auto kBombs = std::to_array<Point>(
+      constexpr auto kBombs = std::to_array<Offset>(
           {{3.0f, 1.0f, -5.0f}, {-3.0f, 1.0f, -5.0f}, {2.6f, 3.4f, -5.0f}, {-2.6f, 3.4f, -5.0f}, {0.0f, 4.0f, -5.0f}});
       for (size_t i = 0; i < kBombs.size(); ++i) {
         const bool centre = i + 1 == kBombs.size();  // only the highest one deals damage
-        SpawnEffect({.kind = kEffectArcBomb, .builder = 2, .owner = slot, .refFrame = body, .partCount = 20,
-                     .rate = 0.03f, .size = 4.0f, .param = 1.0f, .x = kBombs[i].x, .y = kBombs[i].y,
-                     .z = kBombs[i].z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18,
-                     .damage = centre ? 300.0f : 0.0f, .element = centre ? 4 : 0});
+        SpawnHolyBomb(a, kBombs[i], 0.03f, centre ? 300.0f : 0.0f, centre ? 4 : 0);
       }
-      SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = slot, .refFrame = body, .partCount = 40,
-                   .rate = 0.025f, .size = 6.0f, .param = 4.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = 1.0f,
-                   .g = 1.0f, .b = 1.0f, .texture = 22});
+      SpawnCastBurst(a, 22);
       a->stepFlag = 21;
       return;
     }
     case 5:
       if (n % 4 == 0) {
-        const float x = RandomOffset();
-        const float z = RandomOffset();
-        SpawnEffect({.kind = kEffectArcBomb2, .builder = 2, .owner = slot, .refFrame = body, .partCount = 20,
-                     .rate = 0.06f, .size = 6.0f, .param = 2.0f, .x = x, .y = 5.0f, .z = z, .r = 1.0f, .g = 0.9f,
-                     .b = 0.7f, .texture = 18, .damage = 150.0f, .element = 1});
+        const float x = RandomSpot();
+        const float z = RandomSpot();
+        SpawnMeteor(a, x, z);
       }
       a->stepFlag += 1;
       return;
@@ -701,19 +566,20 @@ void CastStep(Actor* a, int32_t n) {
 
 }  // namespace
 
-// The spell: tests its windows before it advances and holds the frame while it casts.
+// The Lv2 spell of books 1-5 ("カルマ", "ヘブンスジャッジ", "グラシャルポック", "ディバイテッド",
+// "デスアスター"): tests its windows before it advances and holds the frame while it casts.
 bool Char1Motion21(Actor* a) {
   Pose(a);
   const float f = a->frameTime;
-  SoundIn(a, 206.0f, 206.5f);
-  if (In(f, 206.0f, 206.2f)) {
+  SwingIf(InFrames(f, 206.0f, 206.5f));
+  if (InFrames(f, 206.0f, 206.2f)) {
     FinishTrails(a);
     if (a->stepFlag == 0) {
-      ChargeFlash(a);
+      SpawnChargeFlash(a);
       a->stepFlag = 1;
     }
   }
-  if (In(f, 206.0f, 207.0f)) {
+  if (InFrames(f, 206.0f, 207.0f)) {
     const int32_t n = a->stepFlag;
     if (n < 20 && a->chargeRequest == 8) {
       CastStep(a, n);
@@ -725,371 +591,163 @@ bool Char1Motion21(Actor* a) {
   a->frameTime += 0.05f;
   AddIn(a, 206.0f, 208.0f, 0.1f);
   if (a->frameTime >= 207.0f && a->stepFlag > 0) a->frameTime = 207.0f;
-  if (Chain(a, 208.0f, 8)) return true;
-  EndCharge(a, 210.0f);
+  if (a->frameTime > 208.0f && ChainChargeChar1(a, 8)) return true;
+  if (a->frameTime >= 210.0f) EndMotion(a, true);
   return true;
 }
 
-// Enchants both hands and both feet for a long while.
-bool Char1Motion22(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.08f;
-  const float f = a->frameTime;
-  if (In(f, 234.0f, 234.2f)) ChargeFlash(a);
-  if (In(f, 236.0f, 236.2f)) {
-    FinishTrails(a);
-    ElementTrail(LeftHand(a), 0.002f);
-    ElementTrail(RightHand(a), 0.002f);
-    ElementTrail(LeftShoe(), 0.002f);
-    ElementTrail(RightShoe(), 0.002f);
-  }
-  if (Chain(a, 237.0f, 9)) return true;
-  EndCharge(a, 237.0f);
-  return true;
+// "サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー" (books 1-5, Lv3).
+bool Char1Motion22(Actor* a) { return Run(a, kSummon, 22); }
+// "コウプデグレイス" (book 6).
+bool Char1Motion23(Actor* a) {
+  static constexpr BodyMove kBookSix = WithRequest(kCoupDeGrace, 7);
+  return Run(a, kBookSix, 23);
 }
-
-bool Char1Motion23(Actor* a) { return DoubleStrike(a, gChar1HitFlags[23], 7); }
-
-bool Char1Motion24(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.25f;
-  if (a->frameTime < 181.0f) gRepeatFlag24 = 0;
-  TripleKickSounds(a);
-  TripleKick(a, gChar1HitFlags[24], 0.22f, 0.2f, 19.0f, 0.06f);
-  if (a->frameTime > 193.0f && gRepeatFlag24 == 0) {
-    a->frameTime = 181.0f;
-    gRepeatFlag24 = 1;
-    return true;
-  }
-  if (Chain(a, 193.0f, 8)) return true;
-  EndCharge(a, 195.0f);
-  return true;
-}
+// "ベルグレイブ".
+bool Char1Motion24(Actor* a) { return Run(a, kBergGrave, 24); }
 
 // ---- the rush -----------------------------------------------------------------------------
 
 namespace {
 
-void RushPhase0(Actor* a, int32_t& flag) {
-  a->frameTime += 0.17f;
-  AddIn(a, 80.0f, 83.0f, 0.12f);
-  AddIn(a, 82.8f, 83.0f, -0.18f);
-  const float f = a->frameTime;
-  SoundIn(a, 81.0f, 81.5f);
-  if (In(f, 81.0f, 82.5f)) {
-    Lunge(a, 0.04f);
-    Hit(flag, a, LeftHand(a), 1.0f, 7.0f, 0.09f, kHitLight);
-  } else if (FromTo(f, 80.0f, 81.0f) || AfterTo(f, 82.5f, 83.0f)) {
-    flag = 0;
-  }
-  if (FromTo(a->frameTime, 83.0f, 100.0f)) {
-    a->frameTime = 110.0f;
-    gRushPhase = 1;
-  }
-}
-
-void RushPhase1(Actor* a, int32_t& flag) {
-  a->frameTime += 0.21f;
-  AddIn(a, 111.5f, 114.0f, 0.12f);
-  const float f = a->frameTime;
-  SoundIn(a, 111.0f, 111.5f);
-  if (In(f, 111.5f, 112.5f)) {
-    Lunge(a, 0.15f);
-    Hit(flag, a, LeftShoe(), 1.0f, 9.0f, 0.06f, kHitLight);
-  } else if (AfterTo(f, 112.5f, 113.0f)) {
-    flag = 0;
-  }
-  if (FromTo(a->frameTime, 113.0f, 128.0f)) {
-    a->frameTime = 155.0f;
-    gRushPhase = 2;
-  }
-}
-
-void RushPhase2(Actor* a, int32_t& flag) {
-  a->frameTime += 0.17f;
-  AddIn(a, 157.0f, 159.0f, 0.15f);
-  AddIn(a, 158.8f, 159.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 157.0f, 157.5f);
-  if (In(f, 157.0f, 157.7f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftHand(a), 1.0f, 13.0f, 0.08f, kHitMedium);
-  } else if (AfterTo(f, 157.7f, 159.0f)) {
-    flag = 0;
-  }
-  if (a->frameTime > 159.0f) {
-    a->frameTime = 195.0f;
-    gRushPhase = 3;
-  }
-}
-
-void RushPhase3(Actor* a, int32_t& flag) {
-  a->frameTime += 0.18f;
-  AddIn(a, 196.0f, 198.0f, 0.08f);
-  AddIn(a, 199.0f, 201.0f, 0.1f);
-  AddIn(a, 200.8f, 201.2f, -0.05f);
-  const float f = a->frameTime;
-  SoundIn(a, 199.0f, 199.5f);
-  if (In(f, 196.0f, 198.0f)) Lunge(a, 0.025f);
-  if (In(f, 196.0f, 198.5f) || In(f, 199.0f, 200.5f)) {
-    Hit(flag, a, LeftShoe(), 1.0f, 15.0f, 0.06f, kHitMedium);
-  } else if (Inside(f, 198.5f, 199.0f) || AfterTo(f, 200.5f, 201.0f)) {
-    flag = 0;
-  }
-  if (a->frameTime > 201.0f) {
-    a->frameTime = 223.0f;
-    gRushPhase = 4;
-  }
-}
-
-void RushPhase4(Actor* a, int32_t& flag) {
-  a->frameTime += 0.11f;
-  AddIn(a, 224.0f, 227.0f, 0.08f);
-  const float f = a->frameTime;
-  SoundIn(a, 224.0f, 224.5f);
-  SoundIn(a, 226.0f, 226.5f);
-  if (Inside(f, 224.0f, 225.0f) || Inside(f, 226.0f, 227.0f)) Lunge(a, 0.1f);
-  if (In(f, 224.0f, 225.0f)) {
-    Hit(flag, a, LeftHand(a), 1.0f, 15.0f, 0.06f, kHitMedium);
-  } else if (In(f, 226.0f, 226.8f)) {
-    Hit(flag, a, LeftHand(a), 1.0f, 13.0f, 0.1f, kHitLight);
-  } else if (Inside(f, 225.0f, 226.0f) || AfterTo(f, 226.8f, 227.0f)) {
-    flag = 0;
-  }
-  if (a->frameTime > 227.0f) {
-    if (gRushCycle < 2) {
-      gRushCycle += 1;
-      a->frameTime = 80.0f;
-      gRushPhase = 0;
-    } else {
-      a->frameTime = 165.0f;
-      gRushPhase = 5;
-    }
-  }
-}
-
-void RushPhase5(Actor* a, int32_t& flag) {
-  a->frameTime += 0.15f;
-  AddIn(a, 166.5f, 175.0f, 0.36f);
-  const float f = a->frameTime;
-  SoundIn(a, 167.0f, 167.5f);
-  if (In(f, 166.5f, 173.0f)) Lunge(a, 0.12f);
-  if (In(f, 167.0f, 170.5f)) {
-    Hit(flag, a, LeftShoe(), 1.0f, 39.0f, 0.06f, kHitLaunch);
-  } else if (AfterTo(f, 170.5f, 171.0f)) {
-    flag = 0;
-  }
-  if (a->frameTime >= 177.0f) {
-    gRushPhase = 0;
-    gRushCycle = 0;
-    EndAndClearActorState(a);
-  }
-}
-
-using RushPhaseStep = void (*)(Actor*, int32_t&);
-constexpr auto kRushPhases = FixedTable<RushPhaseStep, kRushPhaseCount>(
-    {RushPhase0, RushPhase1, RushPhase2, RushPhase3, RushPhase4, RushPhase5});
+// A phase strikes as a move row does, then leaves from its frames.
+struct RushPhase {
+  BodyMove strike;
+  Frames leave;
+  float next;  // the next phase's first frame
+};
+constexpr auto kRushPhases = FixedTable<RushPhase, kRushPhaseCount>({
+    {{.rate = 0.17f,
+      .adjust = {FrameAdjust{Closed(80.0f, 83.0f), 0.12f}, FrameAdjust{Closed(82.8f, 83.0f), -0.18f}},
+      .sounds = {Closed(81.0f, 81.5f)},
+      .windows = {Window(Closed(81.0f, 82.5f), LH(1.0f, 7.0f, 0.09f, kHitLight), 0.0f, 0.04f)},
+      .clear = {OpenHigh(80.0f, 81.0f), OpenLow(82.5f, 83.0f)}},
+     OpenHigh(83.0f, 100.0f),
+     110.0f},
+    {{.rate = 0.21f,
+      .adjust = {FrameAdjust{Closed(111.5f, 114.0f), 0.12f}},
+      .sounds = {Closed(111.0f, 111.5f)},
+      .windows = {Window(Closed(111.5f, 112.5f), LS(1.0f, 9.0f, 0.06f, kHitLight), 0.0f, 0.15f)},
+      .clear = {OpenLow(112.5f, 113.0f)}},
+     OpenHigh(113.0f, 128.0f),
+     155.0f},
+    {{.rate = 0.17f,
+      .adjust = {FrameAdjust{Closed(157.0f, 159.0f), 0.15f}, FrameAdjust{Closed(158.8f, 159.2f), -0.05f}},
+      .sounds = {Closed(157.0f, 157.5f)},
+      .windows = {Window(Closed(157.0f, 157.7f), LH(1.0f, 13.0f, 0.08f, kHitMedium), 0.0f, 0.3f)},
+      .clear = {OpenLow(157.7f, 159.0f)}},
+     After(159.0f),
+     195.0f},
+    {{.rate = 0.18f,
+      .adjust = {FrameAdjust{Closed(196.0f, 198.0f), 0.08f}, FrameAdjust{Closed(199.0f, 201.0f), 0.1f},
+                 FrameAdjust{Closed(200.8f, 201.2f), -0.05f}},
+      .sounds = {Closed(199.0f, 199.5f)},
+      .lunges = {FrameLunge{Closed(196.0f, 198.0f), 0.025f}},
+      .windows = {Window(Closed(196.0f, 198.5f), LS(1.0f, 15.0f, 0.06f, kHitMedium)),
+                  Window(Closed(199.0f, 200.5f), LS(1.0f, 15.0f, 0.06f, kHitMedium))},
+      .clear = {Open(198.5f, 199.0f), OpenLow(200.5f, 201.0f)}},
+     After(201.0f),
+     223.0f},
+    // After its last frame the cycle starts again at 80, or after three the finisher follows.
+    {{.rate = 0.11f,
+      .adjust = {FrameAdjust{Closed(224.0f, 227.0f), 0.08f}},
+      .sounds = {Closed(224.0f, 224.5f), Closed(226.0f, 226.5f)},
+      .lunges = {FrameLunge{Open(224.0f, 225.0f), 0.1f}, FrameLunge{Open(226.0f, 227.0f), 0.1f}},
+      .windows = {Window(Closed(224.0f, 225.0f), LH(1.0f, 15.0f, 0.06f, kHitMedium)),
+                  Window(Closed(226.0f, 226.8f), LH(1.0f, 13.0f, 0.1f, kHitLight))},
+      .clear = {Open(225.0f, 226.0f), OpenLow(226.8f, 227.0f)}},
+     After(227.0f),
+     165.0f},
+    // The finisher ends the motion.
+    {{.rate = 0.15f,
+      .adjust = {FrameAdjust{Closed(166.5f, 175.0f), 0.36f}},
+      .sounds = {Closed(167.0f, 167.5f)},
+      .lunges = {FrameLunge{Closed(166.5f, 173.0f), 0.12f}},
+      .windows = {Window(Closed(167.0f, 170.5f), LS(1.0f, 39.0f, 0.06f, kHitLaunch))},
+      .clear = {OpenLow(170.5f, 171.0f)}},
+     From(177.0f),
+     0.0f},
+});
+constexpr int kRushCycles = 3;
+constexpr int kRushFinisher = kRushPhaseCount - 1;
 
 }  // namespace
 
-// Five phases three times over, then the finisher; it never chains.
+// "ワイプアウト" (request 9, book 6), the rush: five phases three times over, then the
+// finisher; it never chains.
 bool Char1Motion25(Actor* a) {
-  Pose(a);
   const int32_t phase = gRushPhase;
-  kRushPhases[phase](a, gRushHitFlags[phase]);
+  const RushPhase& p = kRushPhases[phase];
+  StrikeStep(a, p.strike, gRushHitFlags[phase]);
+  if (!p.leave.Holds(a->frameTime)) return true;
+  if (phase == kRushFinisher) {
+    gRushPhase = 0;
+    gRushCycle = 0;
+    EndMotion(a, true);
+  } else if (phase == kRushFinisher - 1 && gRushCycle < kRushCycles - 1) {
+    gRushCycle += 1;
+    a->frameTime = 80.0f;
+    gRushPhase = 0;
+  } else {
+    a->frameTime = p.next;
+    gRushPhase = phase + 1;
+  }
   return true;
 }
 
 // ---- the counter-attack -------------------------------------------------------------------
 
-// Started by combo playback; strikes with the whole body and empties nothing at its end.
+// "インフィニット", started by combo playback: strikes with the whole body and empties nothing
+// at its end.
 bool Char1Motion26(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.08f;
+  PoseAndAdvance(a, 0.08f);
   AddIn(a, 61.8f, 62.2f, -0.04f);
   const float f = a->frameTime;
-  if (In(f, 61.8f, 62.2f)) {
-    if (a->hitLanded == 0 && Struck(a, a->bodyFrame, 3.0f, 30.0f, 0.06f, kHitKnockBack)) a->hitLanded = 1;
-  } else {
-    a->hitLanded = 0;
+  if (InFrames(f, 61.8f, 62.2f)) HitWindow(a, {a->bodyFrame, 3.0f, 30.0f, 0.06f, 0, kHitKnockBack});
+  else RearmHit(a);
+  OneShots once(a);
+  if (once.Fire(InFrames(f, 61.0f, 61.5f))) SpawnChargeFlash(a);
+  if (once.Fire(InFrames(f, 61.8f, 62.2f))) {
+    SpawnExplosion(a, {.at = {0.0f, 0.0f, 0.0f}, .size = 0.8f, .param = 3.0f, .flash = 4.0f, .colour = kChargeColour});
+    SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
+                  .y = 1.5f, .r = kChargeColour.r, .g = kChargeColour.g, .b = kChargeColour.b, .texture = 10});
   }
-  if (In(f, 61.0f, 61.5f)) {
-    if (a->stepFlag == 0) {
-      ChargeFlash(a);
-      a->stepFlag = 1;
-    }
-  } else if (In(f, 61.8f, 62.2f)) {
-    if (a->stepFlag == 0) {
-      Explosion(a, {0.0f, 0.0f, 0.0f}, 0.8f, 3.0f, 4.0f, kFlashColour, 0.0f, 0);
-      SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 1,
-                   .rate = 0.01f, .size = 8.0f, .param = 8.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = kFlashColour.r,
-                   .g = kFlashColour.g, .b = kFlashColour.b, .texture = 10});
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
+  once.Close();
   if (f >= 63.0f) EndActorState(a);
   return true;
 }
 
 // ---- book 7 and book 8 moves --------------------------------------------------------------
 
-bool Char1Motion27(Actor* a) {
-  int32_t& flag = gChar1HitFlags[27];
-  Pose(a);
-  a->frameTime += 0.12f;
-  if (a->frameTime <= 151.0f) a->frameTime -= 0.04f;
-  AddIn(a, 151.0f, 152.0f, 0.1f);
-  AddIn(a, 152.8f, 153.2f, -0.03f);
-  const float f = a->frameTime;
-  SoundIn(a, 151.5f, 152.0f);
-  if (In(f, 151.5f, 152.7f)) {
-    Lunge(a, 0.3f);
-    Hit(flag, a, LeftHand(a), 1.0f, 52.0f, 0.06f, kHitMedium);
-  } else if (AfterTo(f, 152.7f, 153.0f)) {
-    flag = 0;
-  }
-  const float g = a->frameTime;
-  const bool charge = In(g, 150.5f, 150.7f);
-  const bool flash = In(g, 151.5f, 151.7f) || In(g, 152.0f, 152.2f) || In(g, 152.5f, 152.7f);
-  if (charge || flash) {
-    if (a->stepFlag == 0) {
-      if (charge) {
-        ChargeFlash(a);
-      } else {
-        SpawnEffect({.kind = kEffectFlash, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame,
-                     .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f, .x = 0.0f, .y = 1.0f, .z = 0.0f,
-                     .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
-      }
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
-  if (Chain(a, 153.0f, 7)) return true;
-  EndCharge(a, 155.0f);
-  return true;
-}
+// "ビートゲイザー".
+bool Char1Motion27(Actor* a) { return Run(a, kBeatGeyser, 27); }
+// "ベルグインパクト".
+bool Char1Motion28(Actor* a) { return Run(a, kBergImpact, 28); }
+// "ドリームセイバー".
+bool Char1Motion29(Actor* a) { return Run(a, kDreamSaber, 29); }
+// "ゲイルファング".
+bool Char1Motion30(Actor* a) { return Run(a, kGaleFang, 30); }
+// "アサルトブロウ".
+bool Char1Motion31(Actor* a) { return Run(a, kAssaultBlow, 31); }
 
-// KEPT: the second pass steps over the clear range (191, 191.5] at 0.4 a tick plus the
-// window's 0.22, so a last kick that lands leaves the flag set and the next run of this
-// move loses its first kick.
-bool Char1Motion28(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.4f;
-  if (a->frameTime < 181.0f) gRepeatFlag28 = 0;
-  TripleKickSounds(a);
-  TripleKick(a, gChar1HitFlags[28], 0.22f, 0.3f, 19.0f, 0.12f);
-  if (In(a->frameTime, 180.5f, 180.9f)) {
-    if (a->stepFlag == 0) {
-      ChargeFlash(a);
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
-  if (a->frameTime > 193.0f && gRepeatFlag28 == 0) {
-    a->frameTime = 181.0f;
-    gRepeatFlag28 = 1;
-    return true;
-  }
-  if (Chain(a, 193.0f, 8)) return true;
-  EndCharge(a, 195.0f);
-  return true;
-}
-
-bool Char1Motion29(Actor* a) {
-  SweepStep(a, gChar1HitFlags[29], 0.4f);
-  const float f = a->frameTime;
-  if (In(f, 228.0f, 228.1f)) {
-    if (a->stepFlag == 0) {
-      ChargeFlash(a);
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
-  if (SweepRange(f) >= 0) {
-    // Six sparks stacked from the chest down, no once-flag: two or three bursts a range.
-    struct Spark {
-      float h;
-      Colour c;
-    };
-    constexpr auto kSparks = std::to_array<Spark>({{1.0f, {0.5f, 1.0f, 1.0f}},
-                                                   {0.9f, {1.0f, 0.5f, 1.0f}},
-                                                   {0.8f, {1.0f, 1.0f, 0.5f}},
-                                                   {0.7f, {0.5f, 1.0f, 0.5f}},
-                                                   {0.6f, {0.5f, 0.5f, 1.0f}},
-                                                   {0.5f, {1.0f, 0.5f, 0.5f}}});
-    for (const Spark& s : kSparks)
-      SpawnEffect({.kind = kEffectSparks, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
-                   .rate = 0.025f, .size = 3.0f, .param = 1.5f, .x = 0.0f, .y = s.h, .z = 0.0f, .r = s.c.r,
-                   .g = s.c.g, .b = s.c.b, .texture = 18});
-  }
-  if (Chain(a, 231.2f, 9)) return true;
-  EndCharge(a, 232.0f);
-  return true;
-}
-
-bool Char1Motion30(Actor* a) {
-  Pose(a);
-  a->frameTime += 0.06f;
-  AddIn(a, 224.0f, 227.0f, 0.08f);
-  const float f = a->frameTime;
-  SoundIn(a, 224.0f, 224.5f);
-  SoundIn(a, 226.0f, 226.5f);
-  if (Inside(f, 224.0f, 225.0f) || Inside(f, 226.0f, 227.0f)) Lunge(a, 0.1f);
-  if (In(f, 224.5f, 225.0f) || In(f, 226.5f, 227.0f)) {
-    if (a->stepFlag == 0) {
-      Explosion(a, {0.0f, 0.0f, -1.5f}, 0.8f, 2.0f, 6.0f, kFireColour, 40.0f, 1);
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
-  if (Chain(a, 227.0f, 7)) return true;
-  EndCharge(a, 228.0f);
-  return true;
-}
-
-bool Char1Motion31(Actor* a) {
-  SweepStep(a, gChar1HitFlags[31], 0.3f);
-  const float f = a->frameTime;
-  const bool charge = In(f, 228.0f, 228.1f);
-  if (charge || SweepRange(f) >= 0) {
-    if (a->stepFlag == 0) {
-      if (charge) {
-        ChargeFlash(a);
-      } else {
-        Explosion(a, {0.0f, 0.0f, 0.0f}, 0.6f, 2.0f, 6.0f, kFireColour, 30.0f, 1);
-      }
-      a->stepFlag = 1;
-    }
-  } else {
-    a->stepFlag = 0;
-  }
-  if (Chain(a, 231.2f, 8)) return true;
-  EndCharge(a, 232.0f);
-  return true;
-}
-
-// The shock wave: tests before it advances; five pillars 10 ticks apart, 1 to 9 units ahead.
+// "ショックウェイブ": tests before it advances; five pillars 10 ticks apart, 1 to 9 units ahead.
 bool Char1Motion32(Actor* a) {
   Pose(a);
   const float f = a->frameTime;
-  SoundIn(a, 243.0f, 243.2f);
-  if (In(f, 240.0f, 240.1f) && a->stepFlag == 0) {
-    ChargeFlash(a);
+  SwingIf(InFrames(f, 243.0f, 243.2f));
+  if (InFrames(f, 240.0f, 240.1f) && a->stepFlag == 0) {
+    SpawnChargeFlash(a);
     a->stepFlag = 1;
-  } else if (In(f, 243.5f, 244.0f)) {
+  } else if (InFrames(f, 243.5f, 244.0f)) {
     const int32_t b = a->stepFlag;
     if (b > 49) {
       a->frameTime = 244.0f;
       a->stepFlag = 0;
     } else {
-      if (b % 10 == 0)
-        Explosion(a, {0.0f, 0.0f, -0.2f * static_cast<float>(b) - 1.0f}, 1.0f, 3.0f, 6.0f, kFireColour, 60.0f, 1);
+      if (b % 10 == 0) {
+        SpawnExplosion(a, {.at = {0.0f, 0.0f, -0.2f * static_cast<float>(b) - 1.0f}, .size = 1.0f, .param = 3.0f,
+                           .flash = 6.0f, .colour = kFireColour, .damage = 60.0f, .element = 1});
+      }
       a->stepFlag += 1;
     }
   } else {
@@ -1101,7 +759,7 @@ bool Char1Motion32(Actor* a) {
   // window until the count is through.
   if (a->frameTime >= 244.0f && a->stepFlag > 0) a->frameTime = 244.0f;
   AddIn(a, 244.0f, 245.0f, -0.02f);
-  if (Chain(a, 244.5f, 9)) return true;
-  EndCharge(a, 245.0f);
+  if (a->frameTime > 244.5f && ChainChargeChar1(a, 9)) return true;
+  if (a->frameTime >= 245.0f) EndMotion(a, true);
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "combat/actor.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 
 // Hit flags, one per motion whose windows strike (a motion's windows share its flag).
 // KEPT: never reset, not even at a new game; a motion cut short after its hit clears its flag

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemy_ai.h"
 #include "engine/effect_visual.h"
 #include "engine/graphics.h"

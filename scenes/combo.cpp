@@ -5,7 +5,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/pad.h"
 #include "engine/sound.h"
 #include "platform/file_io.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/frame_rate.h"
 #include "engine/graphics.h"
 #include "engine/map_frames.h"

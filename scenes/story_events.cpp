@@ -1,7 +1,7 @@
 #include "scenes/story_events.h"
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/entry.h"
 #include "engine/hud.h"
 #include "engine/map_frames.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "combat/enemy_ai.h"
 #include "combat/hits.h"

@@ -5,7 +5,7 @@
 #include "combat/actor.h"
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemy_ai.h"
 #include "combat/locomotion.h"
 #include "engine/entry.h"

@@ -1,7 +1,7 @@
 #include "world/population.h"
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "engine/graph_root.h"

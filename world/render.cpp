@@ -1,9 +1,9 @@
 #include "world/render.h"
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/hud.h"

@@ -4,7 +4,7 @@
 
 #include "combat/actor.h"
 #include "combat/actor_states.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/swords.h"
 #include "engine/graph_root.h"
 #include "engine/sound.h"

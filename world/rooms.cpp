@@ -1,9 +1,9 @@
 #include "world/rooms.h"
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/entry.h"
 #include "engine/music.h"
 #include "engine/graph_root.h"

@@ -4,7 +4,7 @@
 
 #include "combat/actor_states.h"
 #include "combat/locomotion.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/pad.h"
 #include "fighter_fixture.h"
 

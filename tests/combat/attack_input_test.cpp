@@ -8,7 +8,7 @@
 
 #include "combat/actor.h"
 #include "combat/attack_input.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/swords.h"
 #include "engine/pad.h"
 #include "engine/sound.h"

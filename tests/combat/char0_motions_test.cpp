@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/motions_char0.h"
 #include "combat/swords.h"
 #include "engine/sound.h"
@@ -17,14 +17,6 @@
 #include "platform/random.h"
 
 namespace {
-
-constexpr int kGather = 20;
-constexpr int kMissile = 11;
-constexpr int kLightning = 13;
-constexpr int kArcBomb2 = 18;
-constexpr int kIceCrystal = 19;
-constexpr int kMissile2 = 21;
-constexpr int kPillar2 = 23;
 
 struct TickRecord {
   float before;  // frame the tick started from
@@ -346,14 +338,14 @@ TEST_F(Char0Motions, LeftHandCastsSpawnTheirSwordsSpells) {
     int left;
     int kind;
     int count;
-  } cases[] = {{0, kMissile2, 1}, {4, kIceCrystal, 3}, {9, kLightning, 1}, {10, kMissile, 1}, {15, kPillar2, 4}};
+  } cases[] = {{0, kEffectMissile2, 1}, {4, kEffectIceCrystal, 3}, {9, kEffectLightning, 1}, {10, kEffectMissile, 1}, {15, kEffectPillar2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.left);
     gPlayerStatus.leftSword = c.left;
     gActors[0].stepFlag = 0;
     const auto trace = Run(14, 187.0f);
     EXPECT_EQ(Spawned(trace, c.kind), c.count);
-    EXPECT_EQ(Spawned(trace, kGather), 1) << "one charge flash";
+    EXPECT_EQ(Spawned(trace, kEffectGather), 1) << "one charge flash";
     EXPECT_EQ(gActors[0].state, kStateIdle);
   }
 }
@@ -367,9 +359,9 @@ TEST_F(Char0Motions, SpellCastsCountTheirStrikesAndMeteors) {
     int kind;
     int count;
   } cases[] = {
-      {25, 187, 8, 2, kLightning, 9}, {25, 187, 8, 5, kArcBomb2, 4},  {26, 224, 9, 2, kLightning, 19},
-      {26, 224, 9, 5, kArcBomb2, 9},  {25, 187, 7, 3, kIceCrystal, 1}, {25, 187, 8, 3, kIceCrystal, 3},
-      {26, 224, 9, 3, kIceCrystal, 5}, {25, 187, 7, 1, kMissile, 1},
+      {25, 187, 8, 2, kEffectLightning, 9}, {25, 187, 8, 5, kEffectArcBomb2, 4},  {26, 224, 9, 2, kEffectLightning, 19},
+      {26, 224, 9, 5, kEffectArcBomb2, 9},  {25, 187, 7, 3, kEffectIceCrystal, 1}, {25, 187, 8, 3, kEffectIceCrystal, 3},
+      {26, 224, 9, 3, kEffectIceCrystal, 5}, {25, 187, 7, 1, kEffectMissile, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "motion " << c.motion << " book " << c.book);
@@ -431,7 +423,7 @@ TEST_F(Char0Motions, ACastEnteredWithAnotherLevelsRequestEndsOnItsFirstWindowTic
     int windowTicks = 0;
     for (const TickRecord& t : trace) windowTicks += t.before >= c.lo && t.before <= c.hi;
     EXPECT_EQ(windowTicks, 1);
-    EXPECT_EQ(Spawned(trace, kLightning), 0);
+    EXPECT_EQ(Spawned(trace, kEffectLightning), 0);
     // Another charge move's request chains once the cast is over; none ends it.
     if (c.request == 0 || c.request == 9) {
       EXPECT_EQ(gActors[0].state, kStateIdle);
@@ -456,7 +448,7 @@ TEST_F(Char0Motions, ChargeFlashesFireOnceWhereTheirWindowIsReached) {
     gPlayerStatus.leftSword = c.left;
     gActors[0].stepFlag = 0;
     const auto trace = Run(c.motion, c.start);
-    EXPECT_EQ(Spawned(trace, kGather), c.flashes);
+    EXPECT_EQ(Spawned(trace, kEffectGather), c.flashes);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "combat/attack_input.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/swords.h"
 #include "move_table.h"
 #include "scenes/save_records.h"

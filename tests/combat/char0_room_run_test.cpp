@@ -9,7 +9,7 @@
 #include "combat/actor.h"
 #include "combat/enemies.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/audio_record.h"
 #include "engine/hud.h"
 #include "engine/graph_root.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "combat/attack_input.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/motions_char1.h"
 #include "engine/pad.h"
 #include "engine/sound.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/motions_char1.h"
 #include "move_table.h"
 #include "scenes/save_records.h"

@@ -10,7 +10,7 @@
 
 #include "combat/actor.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/pad.h"

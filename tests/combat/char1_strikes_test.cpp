@@ -9,7 +9,7 @@
 #include "combat/actor.h"
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "combat/motions_char1.h"
 #include "engine/pad.h"

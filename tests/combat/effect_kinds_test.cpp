@@ -4,7 +4,7 @@
 
 #include "combat/effect_builders.h"
 #include "combat/effect_world.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/swords.h"
 #include "engine/options.h"
 #include "scenes/save_records.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "harness/game_run.h"
 #include "platform/testing.h"
 #include "world/game_records.h"
@@ -37,7 +37,11 @@ TEST(EffectLoadRun, ThePersistentEffectsComeWithTheGameResources) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_EQ(r.saved["load"], "1");
-  EXPECT_EQ(r.saved["kinds"], "1 1 1 1 10 12 12 0 ");
+  std::string want;
+  const int32_t kinds[] = {kEffectShadow,     kEffectShadow,     kEffectShadow,     kEffectShadow,
+                           kEffectChargeAura, kEffectSwordTrail, kEffectSwordTrail, kEffectFree};
+  for (int32_t kind : kinds) want += std::to_string(kind) + " ";
+  EXPECT_EQ(r.saved["kinds"], want) << "four shadows, the charge aura, two sword trails, a free slot";
   EXPECT_EQ(r.saved["objects"], "0 0") << "left alive after the shutdown";
   EXPECT_FALSE(r.leaked);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-// A flash: kind 3, builder 1, one part; enough for pool bookkeeping.
+// A flash: builder 1, one part; enough for pool bookkeeping.
 SpawnArgs Flash(int owner, plat::Frame* ref) {
   return {.kind = kEffectFlash, .builder = 1, .owner = owner, .refFrame = ref, .partCount = 1, .rate = 0.025f,
           .size = 5, .param = 5, .r = 0.9f, .g = 0.9f, .b = 1, .texture = 13};
@@ -56,7 +56,7 @@ TEST_F(EffectPool, SpawnsThatFindNoPlaceAreDropped) {
   // Out-of-range kinds, builders, owners and part counts would index past their tables.
   SpawnArgs bad = Flash(0, body);
   for (auto change : std::vector<void (*)(SpawnArgs&)>{
-           [](SpawnArgs& a) { a.kind = 0; }, [](SpawnArgs& a) { a.kind = 24; },
+           [](SpawnArgs& a) { a.kind = 0; }, [](SpawnArgs& a) { a.kind = kEffectKindCount + 1; },
            [](SpawnArgs& a) { a.builder = -1; }, [](SpawnArgs& a) { a.builder = 10; },
            [](SpawnArgs& a) { a.owner = 4; }, [](SpawnArgs& a) { a.owner = -1; },
            [](SpawnArgs& a) { a.partCount = -1; }}) {
@@ -153,7 +153,7 @@ TEST_F(EffectPool, ReleaseClearsEverySlotFieldAndFreesWhatItMade) {
   const int live = plat::LiveObjectCount();
   // A slot never spawned only has its fields cleared.
   gEffectSlots[50].state = 3;
-  gEffectSlots[50].kind = 4;
+  gEffectSlots[50].kind = kEffectBurst;
   gEffectSlots[50].timer = 0.5f;
   ReleaseEffectSlot(50);
   EXPECT_EQ(gEffectSlots[50].state, 0);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "engine/graph_root.h"
 #include "platform/random.h"

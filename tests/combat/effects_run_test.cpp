@@ -13,7 +13,7 @@
 
 #include "combat/actor.h"
 #include "combat/effect_builders.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "combat/hits.h"
 #include "engine/graph_root.h"

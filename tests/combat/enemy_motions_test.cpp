@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/effect_pool.h"
 #include "combat/enemy_motions.h"
-#include "combat/effects.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/sound.h"
 #include "fighter_fixture.h"
 #include "harness/sound_probe.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "combat/enemy_motions.h"
 #include "combat/hits.h"

@@ -17,7 +17,7 @@
 #include "combat/actor.h"
 #include "combat/actor_states.h"
 #include "combat/attack_input.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
 #include "engine/audio_record.h"
 #include "engine/sound.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/effect_visual.h"
 #include "engine/shapes.h"
 #include "engine/textures.h"

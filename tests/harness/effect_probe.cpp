@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "combat/swords.h"
 #include "engine/options.h"
 #include "engine/graph_root.h"

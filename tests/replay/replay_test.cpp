@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/swords.h"
 #include "harness/game_run.h"
 #include "replay/records.h"

@@ -4,7 +4,7 @@
 
 #include "combat/actor.h"
 #include "combat/hits.h"
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 #include "engine/entry.h"
 #include "engine/hud.h"
 #include "engine/options.h"

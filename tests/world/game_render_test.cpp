@@ -4,7 +4,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/entry.h"
 #include "engine/graphics.h"
 #include "engine/hud.h"

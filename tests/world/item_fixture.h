@@ -7,7 +7,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "engine/graph_release.h"
 #include "engine/graph_root.h"
 #include "harness/game_run.h"

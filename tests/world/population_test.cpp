@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "engine/options.h"
 #include "harness/enemy_scene.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "combat/actor.h"
-#include "combat/effects.h"
+#include "combat/effect_pool.h"
 #include "combat/enemies.h"
 #include "engine/entry.h"
 #include "engine/map_frames.h"

@@ -1,7 +1,8 @@
-#include "combat/motions.h"
+#include "combat/motion_tables.h"
 
 #include "combat/enemy_motions.h"
 #include "combat/motions_char0.h"
+#include "combat/motions_char1.h"
 #include "platform/fixed_table.h"
 
 std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<MotionHandler, kMotionCountChar0>({
@@ -13,7 +14,13 @@ std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<Moti
     Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty, Char0MotionEmpty,
     Char0Motion36,
 });
-// Character 1's table is in motions_char1.cpp.
+std::array<MotionHandler, kMotionCountChar1> gMotionTableChar1 = FixedTable<MotionHandler, kMotionCountChar1>({
+    Char1Motion00, Char1Motion01, Char1Motion02, Char1Motion03, Char1Motion04, Char1Motion05, Char1Motion06,
+    Char1Motion07, Char1Motion08, Char1Motion09, Char1Motion10, Char1Motion11, Char1Motion12, Char1Motion13,
+    Char1Motion14, Char1Motion15, Char1Motion16, Char1Motion17, Char1Motion18, Char1Motion19, Char1Motion20,
+    Char1Motion21, Char1Motion22, Char1Motion23, Char1Motion24, Char1Motion25, Char1Motion26, Char1Motion27,
+    Char1Motion28, Char1Motion29, Char1Motion30, Char1Motion31, Char1Motion32,
+});
 // Three per kind: motion 0, 1, 2. 48 distinct handlers stand behind the 60 entries, the
 // strong variants sharing some of their base kind's.
 std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable = FixedTable<MotionHandler, kEnemyMotionCount>({
