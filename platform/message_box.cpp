@@ -303,6 +303,12 @@ bool DrawnBox(const std::string& text, const std::string& caption, unsigned flag
   if (owner && (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN)) {
     SDL_RaiseWindow(owner);
     SDL_SetWindowInputFocus(owner);
+    // Back only once the server has handed it over, so the next key already goes there (at
+    // most half a second; keys typed meanwhile were the box's and are dropped below).
+    for (int i = 0; i < 50 && SDL_GetKeyboardFocus() != owner; ++i) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
   }
   // Keys typed into the box must not reach the game afterwards.
   FlushKeyEvents();
