@@ -199,14 +199,14 @@ int main(int argc, char** argv) {
   const float d[3] = {cam[3], cam[4], cam[5]}, u[3] = {cam[6], cam[7], cam[8]};
   const float r[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
   auto dot = [&](const float* a) { return a[0] * p[0] + a[1] * p[1] + a[2] * p[2]; };
-  const GLfloat view[16] = {r[0], u[0], -d[0], 0, r[1], u[1], -d[1], 0, r[2], u[2], -d[2], 0,
-                            -dot(r), -dot(u), dot(d), 1};
+  const GLfloat view[16] = {r[0], u[0], -d[0], 0, r[1],    u[1],    -d[1],  0,
+                            r[2], u[2], -d[2], 0, -dot(r), -dot(u), dot(d), 1};
   const float scale = std::max(W, H) * 0.5f / field;
   glViewport(0, 0, W, H);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glFrustum(-W * 0.5 / scale * front, W * 0.5 / scale * front, -H * 0.5 / scale * front, H * 0.5 / scale * front,
-            front, back);
+  glFrustum(-W * 0.5 / scale * front, W * 0.5 / scale * front, -H * 0.5 / scale * front, H * 0.5 / scale * front, front,
+            back);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
   glEnable(GL_DEPTH_TEST);
@@ -255,11 +255,12 @@ int main(int argc, char** argv) {
   }
   size_t lit = 0;
   for (uint16_t c : buffer) lit += c != 0;
-  std::printf("%s, %d thread%s, %dx%d, %s, %s textures: %zu triangles, %.2f ms per frame (median of %d), %.1f Mpixel/s, "
-              "%.0f%% of pixels drawn\n",
-              renderer ? renderer : "?", threads, threads == 1 ? "" : "s", W, H, linear ? "linear" : "nearest",
-              rgba8 ? "RGBA8" : "RGB565",
-              tris.size(), Median(times), frames, W * H / Median(times) / 1000.0, 100.0 * lit / buffer.size());
+  std::printf(
+      "%s, %d thread%s, %dx%d, %s, %s textures: %zu triangles, %.2f ms per frame (median of %d), %.1f Mpixel/s, "
+      "%.0f%% of pixels drawn\n",
+      renderer ? renderer : "?", threads, threads == 1 ? "" : "s", W, H, linear ? "linear" : "nearest",
+      rgba8 ? "RGBA8" : "RGB565", tris.size(), Median(times), frames, W * H / Median(times) / 1000.0,
+      100.0 * lit / buffer.size());
   if (!bmp.empty()) {
     // Rows come bottom-up from GL, as a BMP stores them.
     const size_t stride = (static_cast<size_t>(W) * 3 + 3) & ~size_t(3);

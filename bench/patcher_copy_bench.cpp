@@ -151,12 +151,10 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       ours.push_back(RunTool(work, work / "inst", c.sync, c.fresh));
       cp.push_back(RunCp(data, work / "cp", c.sync, c.fresh));
-      std::printf("  run %d: tool %.3f s   cp -r%s %.3f s\n", r + 1, ours.back(), c.sync ? " && sync" : "",
-                  cp.back());
+      std::printf("  run %d: tool %.3f s   cp -r%s %.3f s\n", r + 1, ours.back(), c.sync ? " && sync" : "", cp.back());
     }
     double o = Median(ours), m = Median(cp);
-    std::printf("%s: median tool %.3f s, cp -r%s %.3f s, ratio %.2f\n", c.name, o, c.sync ? " && sync" : "", m,
-                o / m);
+    std::printf("%s: median tool %.3f s, cp -r%s %.3f s, ratio %.2f\n", c.name, o, c.sync ? " && sync" : "", m, o / m);
     if (c.fresh) {
       fs::remove_all(work / "inst");
       fs::remove_all(work / "cp");

@@ -46,7 +46,6 @@ constexpr float kSpiralRingRate = 0.0111111f;  // one ninetieth
 
 constexpr int kGetUpInvulnerableTicks = 90;
 
-
 // Moves the body along its own z axis; fighters face -z, so a positive d is backwards.
 void SlideBack(Actor* a, float d) {
   if (a->bodyFrame) a->bodyFrame->SetPosition(a->bodyFrame, 0.0f, 0.0f, d);
@@ -77,8 +76,8 @@ void HealFlash(Actor* a) {
 }
 
 void GetUp(Actor* a) {
-  SpawnEffect(kEffectSpiralRing, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f,
-              a->radius * 0.5f, 0.0f, 0.8f, 0.8f, 1.0f, 18, 0.0f, 0);
+  SpawnEffect(kEffectSpiralRing, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f, a->radius * 0.5f,
+              0.0f, 0.8f, 0.8f, 1.0f, 18, 0.0f, 0);
   a->invulnerableTicks = kGetUpInvulnerableTicks;
   EndAndClearActorState(a);
 }

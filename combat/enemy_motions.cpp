@@ -46,14 +46,18 @@ bool EndAt(Actor* a, float end) {
 }
 
 void BlueGather(const Actor* a, int parts) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectGather, .builder = 2, .partCount = parts, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
                 .y = 1.0f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 18});
+  // clang-format on
 }
 
 // An ice crystal rising at (x, 0, z) with its burst and flash; it deals attack x 1, ice.
 void Ice(const Actor* a, float x, float z, float size, float param, float burstParam) {
+  // clang-format off
   SpawnIceGroup(a, {.x = x, .z = z, .size = size, .param = param, .burstParam = burstParam, .damage = Power(a, 1.0f),
                     .element = 3});
+  // clang-format on
 }
 
 void Bomb(const Actor* a, float x, float y, float z, float rate, float damage = 0.0f, int element = 0) {
@@ -107,8 +111,8 @@ struct FirstStrike {
   float add;
   float lunge;
   EnemyBlow blow;
-  bool clearBefore;     // [83, 85) also re-arms
-  bool flash = false;   // a charge flash at [80, 81]
+  bool clearBefore;    // [83, 85) also re-arms
+  bool flash = false;  // a charge flash at [80, 81]
 };
 
 void RunFirstStrike(Actor* a, const FirstStrike& s) {
@@ -261,11 +265,13 @@ struct MissileShot {
 };
 
 void LaunchMissile(const Actor* a, const MissileShot& m) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectMissile, .builder = m.builder, .partCount = 20, .rate = m.rate, .size = m.size,
                 .param = m.param, .y = m.y, .z = -1.0f, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture,
                 .damage = m.damage, .element = m.element});
   SpawnFrom(a, {.kind = kEffectBurst, .builder = m.builder, .partCount = 40, .rate = 0.025f, .size = 6.0f,
                 .param = 4.0f, .y = m.y, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture});
+  // clang-format on
 }
 
 // Zombie's and Ghoul's spit: three gathers, a missile at [92.9, 93], then the lunge (and
@@ -307,8 +313,10 @@ void RunFireMissile(Actor* a, float start, float size) {
   OneShots once(a);
   if (once.Fire(InFrames(f, start, start + 1.0f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, start + 3.0f, start + 3.5f))) {
+    // clang-format off
     LaunchMissile(a, {.builder = 3, .rate = 0.04f, .size = size, .param = 0.2f, .y = 1.5f, .r = 1.0f,
                       .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 20.0f, .element = 1});
+    // clang-format on
   }
   once.Close();
   EndAt(a, start + 10.0f);
@@ -323,8 +331,10 @@ bool EnemyMotionZombie0(Actor* a) {
 
 bool EnemyMotionZombie1(Actor* a) {
   RunSpit(a,
+          // clang-format off
           {.builder = 2, .rate = 0.04f, .size = 6.0f, .param = 0.1f, .y = 1.0f, .r = 0.8f, .g = 1.0f, .b = 0.8f,
            .texture = 14, .damage = Power(a, 1.0f), .element = 0},
+          // clang-format on
           false);
   return true;
 }
@@ -341,8 +351,10 @@ bool EnemyMotionGhoul0(Actor* a) {
 
 bool EnemyMotionGhoul1(Actor* a) {
   RunSpit(a,
+          // clang-format off
           {.builder = 2, .rate = 0.02f, .size = 8.0f, .param = 0.15f, .y = 1.0f, .r = 1.0f, .g = 0.8f, .b = 0.9f,
            .texture = 14, .damage = Power(a, 1.0f), .element = 0},
+          // clang-format on
           true);
   return true;
 }
@@ -356,6 +368,7 @@ bool EnemyMotionDullahan1(Actor* a) {
   PoseAndAdvance(a, 0.06f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   if (GatherThenLaunch(a, {90.8f, 91.0f}, 15, {92.9f, 93.0f})) {
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                   .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                   .damage = Power(a, 1.0f), .element = 2});
@@ -363,6 +376,7 @@ bool EnemyMotionDullahan1(Actor* a) {
     SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
                   .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
                   .damage = 0.07f});
+    // clang-format on
   }
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, 0.05f);
@@ -445,8 +459,10 @@ bool EnemyMotionIcePhantom2(Actor* a) {
 
 bool EnemyMotionRedPhantom2(Actor* a) {
   RunPhantomCast(a, 15, [a] {
+    // clang-format off
     LaunchMissile(a, {.builder = 3, .rate = 0.02f, .size = 8.0f, .param = 0.15f, .y = 1.0f, .r = 1.0f, .g = 1.0f,
                       .b = 1.0f, .texture = 19, .damage = Power(a, 1.0f), .element = 1});
+    // clang-format on
   });
   return true;
 }
@@ -735,18 +751,10 @@ bool EnemyMotionRuin1(Actor* a) {
 }
 
 bool EnemyMotionRuin2(Actor* a) {
-  static constexpr auto kSwings = FixedTable<Range, 6>({{113.0f, 113.2f},
-                                                        {115.0f, 115.3f},
-                                                        {117.0f, 117.3f},
-                                                        {119.0f, 119.3f},
-                                                        {121.0f, 121.3f},
-                                                        {123.0f, 123.3f}});
-  static constexpr auto kCuts = FixedTable<Range, 6>({{113.0f, 113.5f},
-                                                      {115.0f, 115.5f},
-                                                      {117.0f, 117.5f},
-                                                      {119.0f, 119.5f},
-                                                      {121.0f, 121.5f},
-                                                      {123.0f, 123.5f}});
+  static constexpr auto kSwings = FixedTable<Range, 6>(
+      {{113.0f, 113.2f}, {115.0f, 115.3f}, {117.0f, 117.3f}, {119.0f, 119.3f}, {121.0f, 121.3f}, {123.0f, 123.3f}});
+  static constexpr auto kCuts = FixedTable<Range, 6>(
+      {{113.0f, 113.5f}, {115.0f, 115.5f}, {117.0f, 117.5f}, {119.0f, 119.5f}, {121.0f, 121.5f}, {123.0f, 123.5f}});
   if (a->frameTime < 110.0f) a->frameTime = 110.0f;
   PoseAndAdvance(a, 0.075f);
   if (WindowOf(kSwings, a->frameTime) >= 0) PlaySound(kSoundSwing);
@@ -776,8 +784,10 @@ bool EnemyMotionGeorubatos0(Actor* a) {
   for (std::size_t i = 0; i < kPillars.size(); ++i) {
     if (!once.Fire(kPillars[i].Holds(f))) continue;
     const float z = -2.0f * static_cast<float>(i + 1);
+    // clang-format off
     SpawnExplosion(a, {.at = {0.0f, 0.0f, z}, .size = 0.8f, .param = 3.0f, .flash = 8.0f, .colour = kFireColour,
                        .damage = Power(a, 4.0f), .element = 1});
+    // clang-format on
   }
   once.Close();
   return EndAt(a, 90.0f);

@@ -108,15 +108,18 @@ void SpawnFrom(const Actor* a, SpawnArgs s) {
 
 void SpawnChargeFlash(const Actor* a, int gatherParts) {
   const Colour c = kChargeColour;
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectGather, .builder = 2, .partCount = gatherParts, .rate = 0.03f, .size = 2.0f,
                 .param = 6.0f, .y = 1.0f, .r = c.r, .g = c.g, .b = c.b, .texture = 18});
   SpawnFrom(a, {.kind = kEffectFlash, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 1.0f, .param = 3.0f,
                 .r = c.r, .g = c.g, .b = c.b, .texture = 11});
+  // clang-format on
 }
 
 void SpawnExplosion(const Actor* a, const Explosion& e) {
   const Offset o = e.at;
   const Colour c = e.colour;
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = e.size, .param = e.param,
                 .x = o.x, .y = o.y, .z = o.z, .r = c.r, .g = c.g, .b = c.b, .texture = 11, .damage = e.damage,
                 .element = e.element});
@@ -124,9 +127,11 @@ void SpawnExplosion(const Actor* a, const Explosion& e) {
                 .x = o.x, .y = o.y + 0.5f, .z = o.z, .r = c.r, .g = c.g, .b = c.b, .texture = 18});
   SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = e.flash, .param = e.flash,
                 .x = o.x, .y = o.y + 0.5f, .z = o.z, .r = c.r, .g = c.g, .b = c.b, .texture = 10});
+  // clang-format on
 }
 
 void SpawnIceGroup(const Actor* a, const IceCrystal& c) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = c.size,
                 .param = c.param, .x = c.x, .z = c.z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
                 .damage = c.damage, .element = c.element});
@@ -134,43 +139,56 @@ void SpawnIceGroup(const Actor* a, const IceCrystal& c) {
                 .param = c.burstParam, .x = c.x, .y = 0.2f, .z = c.z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
   SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
                 .x = c.x, .y = 0.2f, .z = c.z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+  // clang-format on
 }
 
 void SpawnTrail(const Actor* a, const SwordTrail& t) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectTrail, .builder = t.builder, .refFrame = t.point, .partCount = 60, .rate = t.rate,
                 .size = t.size, .param = t.param, .z = t.z, .r = t.colour.r, .g = t.colour.g, .b = t.colour.b,
                 .texture = t.texture, .damage = t.drift});
+  // clang-format on
 }
 
 void SpawnThunder(const Actor* a, float x, float z, float damage) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectLightning, .builder = 7, .partCount = 3, .rate = 0.02f, .size = 10.0f, .param = 1.0f,
                 .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16, .damage = damage,
                 .element = 2});
   SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 3, .rate = 0.02f, .size = 10.0f,
                 .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18});
+  // clang-format on
 }
 
 void SpawnFireMissile(const Actor* a, float size, float damage) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = size, .param = 0.2f,
                 .y = 1.5f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19, .damage = damage,
                 .element = 1});
+  // clang-format on
 }
 
 void SpawnCastBurst(const Actor* a, int texture) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
                 .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = texture});
+  // clang-format on
 }
 
 void SpawnHolyBomb(const Actor* a, Offset o, float rate, float damage, int element) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
                 .x = o.x, .y = o.y, .z = o.z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
                 .element = element});
+  // clang-format on
 }
 
 void SpawnMeteor(const Actor* a, float x, float z) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectArcBomb2, .builder = 2, .partCount = 20, .rate = 0.06f, .size = 6.0f, .param = 2.0f,
                 .x = x, .y = 5.0f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18, .damage = 150.0f,
                 .element = 1});
+  // clang-format on
 }
 
 float RandomSpot() { return static_cast<float>(plat::Random() % 60) * 0.1f - 3.0f; }
@@ -191,20 +209,20 @@ Blow SwordBlowOf(const Actor* a, const SwordBlow& b) {
   const int hand = b.hand == SwordHand::kRight ? 0 : 1;
   const SwordSpec& s = HeldSword(hand);
   const float power = b.power == SwordPower::kSlash ? s.slashPower : s.thrustPower;
-  return {a->attackPoint[b.hand == SwordHand::kRight ? 1 : 0], b.reach, power * b.factor, b.reactionSpeed, s.element,
+  return {a->attackPoint[b.hand == SwordHand::kRight ? 1 : 0],
+          b.reach,
+          power * b.factor,
+          b.reactionSpeed,
+          s.element,
           b.hitType};
 }
 
 plat::Frame* PointOf(const Actor* a, StrikePoint p) {
   switch (p) {
-    case StrikePoint::kRightHand:
-      return a->attackPoint[1];
-    case StrikePoint::kLeftShoe:
-      return gPlayerPartFrames[4];
-    case StrikePoint::kRightShoe:
-      return gPlayerPartFrames[3];
-    default:
-      return a->attackPoint[0];
+    case StrikePoint::kRightHand: return a->attackPoint[1];
+    case StrikePoint::kLeftShoe: return gPlayerPartFrames[4];
+    case StrikePoint::kRightShoe: return gPlayerPartFrames[3];
+    default: return a->attackPoint[0];
   }
 }
 
@@ -237,10 +255,8 @@ bool RunSwordMove(Actor* a, const SwordMove& m) {
       continue;
     }
     if (s.lungeInWindowOnly) Lunge(a, s.lunge);
-    if (hit->bothHands)
-      HitWindowBoth(a, SwordBlowOf(a, hit->blow), SwordBlowOf(a, hit->other));
-    else
-      HitWindow(a, SwordBlowOf(a, hit->blow));
+    if (hit->bothHands) HitWindowBoth(a, SwordBlowOf(a, hit->blow), SwordBlowOf(a, hit->other));
+    else HitWindow(a, SwordBlowOf(a, hit->blow));
   }
   Adjust(a, m.lateAdjust);
   Skip(a, m.skip);
@@ -268,8 +284,7 @@ void StrikeStep(Actor* a, const BodyMove& m, int32_t& flag) {
     if (w.blow.point == StrikePoint::kHandsLeftFirst)
       HitWindowFallback(flag, a, BodyBlowOf(a, w.blow, StrikePoint::kLeftHand),
                         BodyBlowOf(a, w.blow, StrikePoint::kRightHand));
-    else
-      HitWindow(flag, a, BodyBlowOf(a, w.blow, w.blow.point));
+    else HitWindow(flag, a, BodyBlowOf(a, w.blow, w.blow.point));
     return;
   }
   if (AnyHolds(m.clear, f)) flag = 0;

@@ -28,14 +28,10 @@ struct Frames {
 
   constexpr bool Holds(float f) const {
     switch (ends) {
-      case kOpen:
-        return f > lo && f < hi;
-      case kOpenLow:
-        return f > lo && f <= hi;
-      case kOpenHigh:
-        return f >= lo && f < hi;
-      default:
-        return f >= lo && f <= hi;
+      case kOpen: return f > lo && f < hi;
+      case kOpenLow: return f > lo && f <= hi;
+      case kOpenHigh: return f >= lo && f < hi;
+      default: return f >= lo && f <= hi;
     }
   }
 };
@@ -44,10 +40,10 @@ constexpr Frames Closed(float lo, float hi) { return {lo, hi, Frames::kClosed}; 
 constexpr Frames Open(float lo, float hi) { return {lo, hi, Frames::kOpen}; }          // (lo, hi)
 constexpr Frames OpenLow(float lo, float hi) { return {lo, hi, Frames::kOpenLow}; }    // (lo, hi]
 constexpr Frames OpenHigh(float lo, float hi) { return {lo, hi, Frames::kOpenHigh}; }  // [lo, hi)
-constexpr Frames UpTo(float hi) { return {-kNoFrameBound, hi}; }                      // f <= hi
-constexpr Frames Below(float hi) { return OpenHigh(-kNoFrameBound, hi); }             // f < hi
-constexpr Frames From(float lo) { return {lo, kNoFrameBound}; }                       // f >= lo
-constexpr Frames After(float lo) { return OpenLow(lo, kNoFrameBound); }               // f > lo
+constexpr Frames UpTo(float hi) { return {-kNoFrameBound, hi}; }                       // f <= hi
+constexpr Frames Below(float hi) { return OpenHigh(-kNoFrameBound, hi); }              // f < hi
+constexpr Frames From(float lo) { return {lo, kNoFrameBound}; }                        // f >= lo
+constexpr Frames After(float lo) { return OpenLow(lo, kNoFrameBound); }                // f > lo
 
 template <std::size_t N>
 bool AnyHolds(const std::array<Frames, N>& ranges, float f) {

@@ -43,6 +43,7 @@ void SpawnIce(const Actor* a, float x, float z, float size) {
 
 // The pillar of the sword specials, 2 ahead.
 void SpawnSwordPillar(const Actor* a, Colour c, float damage, int element) {
+  // clang-format off
   SpawnExplosion(a, {.at = {0.0f, 0.0f, -2.0f},
                      .size = 0.8f,
                      .param = 3.0f,
@@ -50,6 +51,7 @@ void SpawnSwordPillar(const Actor* a, Colour c, float damage, int element) {
                      .colour = c,
                      .damage = damage,
                      .element = element});
+  // clang-format on
 }
 
 // The cast frames of motions 14 and 25: 0.03 a tick, faster through [188, 189.2], held at 189
@@ -67,17 +69,22 @@ bool CastLeftSpecial(Actor* a) {
   const SwordSpec& l = L();
   switch (LeftId()) {
     case 0:
+      // clang-format off
       SpawnFrom(a, {.kind = kEffectMissile2, .builder = 1, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 0.1f, .y = 1.0f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 24,
                     .damage = l.thrustPower * 1.5f, .element = 0});
+      // clang-format on
       return true;
     case 4:
       for (const Offset o : {Offset{0.0f, 0.0f, -2.0f}, Offset{-1.6f, 0.0f, -1.6f}, Offset{1.6f, 0.0f, -1.6f}}) {
+        // clang-format off
         SpawnIceGroup(a, {.x = o.x, .z = o.z, .size = 1.0f, .param = 1.0f, .burstParam = 3.0f,
                           .damage = l.thrustPower * 0.8f, .element = l.element});
+        // clang-format on
       }
       return true;
     case 9:
+      // clang-format off
       SpawnFrom(a, {.kind = kEffectLightning, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                     .damage = l.thrustPower * 0.8f, .element = l.element});
@@ -88,9 +95,11 @@ bool CastLeftSpecial(Actor* a) {
       SpawnFrom(a, {.kind = kEffectMissile, .builder = 3, .partCount = 30, .rate = 0.04f, .size = 10.0f,
                     .param = 0.2f, .y = 1.0f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19,
                     .damage = l.thrustPower * 0.8f, .element = l.element});
+      // clang-format on
       return true;
     case 15:
       if (a->stepFlag % 4 == 0) {
+        // clang-format off
         SpawnFrom(a, {.kind = kEffectPillar2, .builder = 9, .partCount = 2, .rate = 0.005f, .size = 3.0f,
                       .param = 1.0f, .z = -2.0f, .r = 0.6f, .g = 0.7f, .b = 0.9f, .texture = 25,
                       .damage = l.thrustPower * 0.8f, .element = l.element});
@@ -99,11 +108,11 @@ bool CastLeftSpecial(Actor* a) {
                         .param = 3.0f, .y = 0.2f, .z = -2.0f, .r = 0.5f, .g = 0.6f, .b = 0.8f, .texture = 18});
           SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 8.0f,
                         .param = 8.0f, .y = 0.2f, .z = -2.0f, .r = 0.4f, .g = 0.6f, .b = 0.7f, .texture = 10});
+          // clang-format on
         }
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -145,8 +154,7 @@ bool CastSpell(Actor* a, int book, int level) {
       }
       if (a->stepFlag % 4 == 0) SpawnMeteorAtRandom(a);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -178,8 +186,7 @@ bool CastGreatSpell(Actor* a, int book) {
     case 5:
       if (a->stepFlag % 4 == 0) SpawnMeteorAtRandom(a);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -207,6 +214,7 @@ constexpr SwordSegment LungeThrough(Frames range, float extra, float lunge, std:
 }
 
 // Z attack 1.
+// clang-format off
 constexpr SwordMove kZAttack1{
     .rate = 0.06f,
     .sounds = {Closed(81.0f, 81.5f)},
@@ -295,9 +303,11 @@ constexpr SwordMove kCircuitError{
     .ownRequest = 4,
     .end = 90.0f,
     .clearsCharge = true};
+// clang-format on
 // "マッドゲイル" (Z charge 2, request 5): a lunge and three thrusts, the last heavier. The second
 // segment starts past the first one's range, so a blow landed in the lunge stays landed.
 constexpr SwordWindow kMadGaleThrust(Frames f) { return {f, LeftThrust(1.0f, 0.5f, 1, 0.1f)}; }
+// clang-format off
 constexpr SwordMove kMadGale{
     .rate = 0.18f,
     .sounds = {Closed(81.0f, 81.5f), Open(92.0f, 92.2f), Open(94.0f, 94.2f), Open(96.0f, 96.2f)},
@@ -335,6 +345,7 @@ constexpr SwordMove kHellsSpin{
     .ownRequest = 2,
     .end = 179.0f,
     .clearsCharge = true};
+// clang-format on
 
 // ---- the specials that are rows too -------------------------------------------------------
 
@@ -343,8 +354,10 @@ void SoulBloatEffects(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 170.0f, 170.3f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 173.0f, 174.0f))) {
+    // clang-format off
     SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.03f, .size = 8.0f, .param = 4.0f, .z = -0.5f,
                    .colour = {1.0f, 0.0f, 0.0f}, .texture = 18});
+    // clang-format on
   }
   once.Close();
 }
@@ -353,8 +366,10 @@ void JeffreyAttackEffects(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 100.0f, 100.5f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 101.2f, 101.7f))) {
+    // clang-format off
     SpawnTrail(a, {.point = a->attackPoint[1], .builder = 2, .rate = 0.025f, .size = 8.0f, .param = 4.0f, .z = 0.0f,
                    .colour = {0.7f, 1.0f, 0.9f}, .texture = 18});
+    // clang-format on
   }
   once.Close();
 }
@@ -362,6 +377,7 @@ void JeffreyAttackEffects(Actor* a) {
 constexpr SwordWindow BothHands(Frames f, SwordBlow right, SwordBlow left) { return {f, right, true, left}; }
 
 // "ダブルショック" (two swords, level 1, request 7).
+// clang-format off
 constexpr SwordMove kDoubleShock{
     .rate = 0.1f,
     .sounds = {Closed(221.0f, 221.2f)},
@@ -418,6 +434,7 @@ constexpr SwordMove kJeffreyAttack{
     .ownRequest = 3,
     .end = 169.0f,
     .clearsCharge = true};
+// clang-format on
 
 }  // namespace
 
@@ -492,6 +509,7 @@ bool Char0Motion15(Actor* a) {
   if (once.Fire(InFrames(f, 183.0f, 183.5f))) {
     switch (sword) {
       case 3:
+        // clang-format off
         SpawnFrom(a, {.kind = kEffectMissile, .builder = 2, .partCount = 50, .rate = 0.02f, .size = 6.0f,
                       .param = 0.2f, .y = 1.0f, .z = -1.0f, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18,
                       .damage = r.slashPower * 0.8f, .element = r.element});
@@ -512,21 +530,21 @@ bool Char0Motion15(Actor* a) {
           SpawnFrom(a, {.kind = kEffectTrail, .builder = 2, .refFrame = a->attackPoint[1], .partCount = 20,
                         .rate = 0.08f, .size = 6.0f, .param = 6.0f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f,
                         .texture = 14});
+          // clang-format on
         }
         break;
       case 9:
+        // clang-format off
         SpawnFrom(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                       .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                       .damage = r.slashPower * 0.8f, .element = r.element});
         SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
                       .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
                       .damage = 0.07f, .element = 0});
+        // clang-format on
         break;
-      case 10:
-        SpawnSwordPillar(a, {1.0f, 0.9f, 0.6f}, r.slashPower * 0.8f, r.element);
-        break;
-      default:
-        break;
+      case 10: SpawnSwordPillar(a, {1.0f, 0.9f, 0.6f}, r.slashPower * 0.8f, r.element); break;
+      default: break;
     }
   }
   once.Close();
@@ -555,6 +573,7 @@ bool Char0Motion16(Actor* a) {
   if (once.Fire(InFrames(f, 190.0f, 190.1f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 191.0f, 191.5f))) {
     if (sword == 1 || sword == 8)
+      // clang-format off
       SpawnTrail(a, {.point = a->attackPoint[0],
                      .builder = 2,
                      .rate = 0.04f,
@@ -572,6 +591,7 @@ bool Char0Motion16(Actor* a) {
                      .z = -0.1f,
                      .colour = {1.0f, 0.9f, 0.6f},
                      .texture = 18});
+    // clang-format on
   }
   if (once.Fire(sword == 8 && InFrames(f, 194.0f, 194.5f))) {
     // KEPT: the pillar takes the right-hand sword's power and element, as the move was made.
@@ -607,6 +627,7 @@ bool Char0Motion17(Actor* a) {
   // KEPT: the first advanced frame is past this window, so the flash never shows.
   if (once.Fire(InFrames(f, 160.0f, 160.1f))) SpawnChargeFlash(a);
   if (once.Fire(sword == 1 && InFrames(f, 160.8f, 161.0f)))
+    // clang-format off
     SpawnTrail(a, {.point = a->attackPoint[1],
                    .builder = 2,
                    .rate = 0.06f,
@@ -625,6 +646,7 @@ bool Char0Motion17(Actor* a) {
                    .colour = {1.0f, 1.0f, 1.0f},
                    .texture = 19,
                    .drift = 0.05f});
+    // clang-format on
     SpawnSwordPillar(a, {1.0f, 0.9f, 0.6f}, R().slashPower * 0.8f, R().element);
   }
   once.Close();
@@ -677,8 +699,7 @@ bool Char0Motion19(Actor* a) {
     if (InOpenFrames(f, 207.0f, 208.0f) || InOpenFrames(f, 209.0f, 210.0f) || InOpenFrames(f, 211.0f, 212.0f) ||
         InOpenFrames(f, 213.0f, 214.0f) || InOpenFrames(f, 215.0f, 216.0f) || InOpenFrames(f, 217.0f, 217.5f))
       HitWindowFallback(a->hitLanded, a, Right(a, 0.5f, R().slashPower, 2), Left(a, 0.5f, L().thrustPower, 2));
-    else
-      RearmHit(a);
+    else RearmHit(a);
   }
   if (f >= 218.5f) {
     f -= 0.03f;
@@ -703,8 +724,10 @@ bool Char0Motion21(Actor* a) {
   const bool burstWindow = InFrames(f, 84.0f, 85.0f) || InOpenFrames(f, 92.0f, 93.0f) ||
                            InOpenFrames(f, 94.0f, 95.0f) || InOpenFrames(f, 96.0f, 97.0f);
   if (once.Fire(sword == 12 && burstWindow)) {
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectBurst, .builder = 3, .refFrame = a->attackPoint[0], .partCount = 15, .rate = 0.05f,
                   .size = 6.0f, .param = 3.0f, .z = -0.25f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 21});
+    // clang-format on
   }
   once.Close();
   if (f >= 80.0f) f += 0.3f;
@@ -752,10 +775,10 @@ bool Char0Motion22(Actor* a) {
   const int sword = RightId();
   OneShots once(a);
   if (once.Fire(pass == 0 && InFrames(f, 137.0f, 137.1f))) SpawnChargeFlash(a);
-  const bool spawnWindow =
-      InFrames(f, 131.5f, 132.0f) || InFrames(f, 132.5f, 133.0f) || InFrames(f, 133.5f, 134.0f);
+  const bool spawnWindow = InFrames(f, 131.5f, 132.0f) || InFrames(f, 132.5f, 133.0f) || InFrames(f, 133.5f, 134.0f);
   if (once.Fire(spawnWindow)) {
     if (sword == 2) {
+      // clang-format off
       SpawnFrom(a, {.kind = kEffectFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
                     .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
     } else if (sword == 12) {
@@ -767,6 +790,7 @@ bool Char0Motion22(Actor* a) {
                         .burstParam = 4.5f,
                         .damage = R().thrustPower * 0.8f,
                         .element = 2});
+      // clang-format on
     }
   }
   once.Close();
@@ -802,6 +826,7 @@ bool Char0Motion23(Actor* a) {
   if (once.Fire(InFrames(f, 230.0f, 230.1f))) SpawnChargeFlash(a, 30);
   if (once.Fire(InFrames(f, 231.6f, 231.8f))) {
     if (sword == 5)
+      // clang-format off
       SpawnTrail(a, {.point = a->attackPoint[1],
                      .builder = 2,
                      .rate = 0.04f,
@@ -819,6 +844,7 @@ bool Char0Motion23(Actor* a) {
                      .z = -0.12f,
                      .colour = {1.0f, 1.0f, 1.0f},
                      .texture = 18});
+    // clang-format on
   }
   once.Close();
   if (f <= 231.5f) f += 0.02f;
@@ -854,6 +880,7 @@ bool Char0Motion24(Actor* a) {
   if (once.Fire(InFrames(f, 235.0f, 235.1f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 236.6f, 236.8f))) {
     if (sword == 11)
+      // clang-format off
       SpawnTrail(a, {.point = a->attackPoint[0],
                      .builder = 2,
                      .rate = 0.04f,
@@ -886,6 +913,7 @@ bool Char0Motion24(Actor* a) {
     SpawnFrom(a, {.kind = kEffectMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = 15.0f, .param = 0.2f,
                   .y = 1.5f, .z = -2.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19,
                   .damage = L().thrustPower * 0.8f, .element = L().element});
+    // clang-format on
   }
   once.Close();
   if (f <= 236.5f) f += 0.02f;

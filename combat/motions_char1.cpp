@@ -15,7 +15,6 @@ int32_t gRepeatFlag28 = 0;
 int32_t gRushPhase = 0;
 int32_t gRushCycle = 0;
 
-
 namespace {
 
 // ---- effects ------------------------------------------------------------------------------
@@ -33,9 +32,11 @@ int BookElement() {
 
 void ElementTrail(plat::Frame* limb, float rate) {
   const int e = BookElement();
+  // clang-format off
   SpawnEffect({.kind = kEffectTrail, .builder = 3, .owner = 0, .refFrame = limb, .partCount = 20, .rate = rate,
                .size = 4.0f, .param = 4.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 18 + e, .damage = 0.1f,
                .element = e});
+  // clang-format on
 }
 
 // Every live trail of the fighter is told to go; the next effect update releases it.
@@ -79,8 +80,10 @@ void BeatGeyserEffects(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 150.5f, 150.7f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 151.5f, 151.7f) || InFrames(f, 152.0f, 152.2f) || InFrames(f, 152.5f, 152.7f))) {
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
                   .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+    // clang-format on
   }
   once.Close();
 }
@@ -104,8 +107,10 @@ void DreamSaberEffects(Actor* a) {
                                                  {0.6f, {0.5f, 0.5f, 1.0f}},
                                                  {0.5f, {1.0f, 0.5f, 0.5f}}});
   for (const Spark& s : kSparks)
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectSparks, .builder = 2, .partCount = 3, .rate = 0.025f, .size = 3.0f, .param = 1.5f,
                   .y = s.h, .r = s.c.r, .g = s.c.g, .b = s.c.b, .texture = 18});
+  // clang-format on
 }
 
 // Motion 30: a fire explosion ahead once in each range.
@@ -113,8 +118,10 @@ void GaleFangEffects(Actor* a) {
   const float f = a->frameTime;
   OneShots once(a);
   if (once.Fire(InFrames(f, 224.5f, 225.0f) || InFrames(f, 226.5f, 227.0f))) {
+    // clang-format off
     SpawnExplosion(a, {.at = {0.0f, 0.0f, -1.5f}, .size = 0.8f, .param = 2.0f, .flash = 6.0f, .colour = kFireColour,
                        .damage = 40.0f, .element = 1});
+    // clang-format on
   }
   once.Close();
 }
@@ -125,8 +132,10 @@ void AssaultBlowEffects(Actor* a) {
   OneShots once(a);
   if (once.Fire(InFrames(f, 228.0f, 228.1f))) SpawnChargeFlash(a);
   if (once.Fire(InSweepRange(f))) {
+    // clang-format off
     SpawnExplosion(a, {.at = {0.0f, 0.0f, 0.0f}, .size = 0.6f, .param = 2.0f, .flash = 6.0f, .colour = kFireColour,
                        .damage = 30.0f, .element = 1});
+    // clang-format on
   }
   once.Close();
 }
@@ -160,6 +169,7 @@ constexpr std::array<Frames, 3> kThreeKickSounds{Closed(182.0f, 182.5f), Closed(
                                                  Closed(190.0f, 190.5f)};
 
 // Punch 1 (Z).
+// clang-format off
 constexpr BodyMove kPunch1{
     .rate = 0.12f,
     .adjust = {FrameAdjust{Closed(80.0f, 83.0f), 0.12f}, FrameAdjust{Closed(82.8f, 83.0f), -0.18f}},
@@ -356,15 +366,19 @@ constexpr BodyMove kCoupDeGrace{
     .ownRequest = 9,
     .end = 223.0f,
     .clearsCharge = true};
+// clang-format on
 // The Lv3 move of books 1-5 ("サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー";
 // request 9): no hit of its own.
+// clang-format off
 constexpr BodyMove kSummon{.rate = 0.08f,
                            .effects = SummonEffects,
                            .chain = After(237.0f),
                            .ownRequest = 9,
                            .end = 237.0f,
                            .clearsCharge = true};
+// clang-format on
 // "ベルグレイブ" (request 8, book 6).
+// clang-format off
 constexpr BodyMove kBergGrave{
     .rate = 0.25f,
     .sounds = kThreeKickSounds,
@@ -390,10 +404,12 @@ constexpr BodyMove kBeatGeyser{
     .ownRequest = 7,
     .end = 155.0f,
     .clearsCharge = true};
+// clang-format on
 // "ベルグインパクト" (request 8, book 7).
 // KEPT: the second pass steps over the clear range (191, 191.5] at 0.4 a tick plus the
 // window's 0.22, so a last kick that lands leaves the flag set and the next run of this
 // move loses its first kick.
+// clang-format off
 constexpr BodyMove kBergImpact{
     .rate = 0.4f,
     .sounds = kThreeKickSounds,
@@ -407,10 +423,12 @@ constexpr BodyMove kBergImpact{
     .ownRequest = 8,
     .end = 195.0f,
     .clearsCharge = true};
+// clang-format on
 // The sweeps of both hands: the Lv1 move of books 1-5 ("ファイアセイバー", "ライトセイバー",
 // "アイスセイバー", "ホーリーセイバー"; request 7), "ドリームセイバー" (request 9, book 7) and
 // "アサルトブロウ" (request 8, book 8), each with its own power, lunge and effects.
 constexpr BodyMove Sweep(float power, float lunge, MoveEffects effects, int request) {
+  // clang-format off
   return {.rate = 0.08f,
           .adjust = {FrameAdjust{Closed(229.0f, 231.0f), 0.05f}},
           .sounds = {Closed(229.0f, 229.5f)},
@@ -422,11 +440,13 @@ constexpr BodyMove Sweep(float power, float lunge, MoveEffects effects, int requ
           .ownRequest = request,
           .end = 232.0f,
           .clearsCharge = true};
+  // clang-format on
 }
 constexpr BodyMove kSaber = Sweep(57.0f, 0.2f, SaberEffects, 7);
 constexpr BodyMove kDreamSaber = Sweep(110.0f, 0.4f, DreamSaberEffects, 9);
 constexpr BodyMove kAssaultBlow = Sweep(110.0f, 0.3f, AssaultBlowEffects, 8);
 // "ゲイルファング" (request 7, book 8): no hit of its own.
+// clang-format off
 constexpr BodyMove kGaleFang{
     .rate = 0.06f,
     .adjust = {FrameAdjust{Closed(224.0f, 227.0f), 0.08f}},
@@ -437,6 +457,7 @@ constexpr BodyMove kGaleFang{
     .ownRequest = 7,
     .end = 228.0f,
     .clearsCharge = true};
+// clang-format on
 
 bool Run(Actor* a, const BodyMove& m, int motion) { return RunBodyMove(a, m, gChar1HitFlags[motion]); }
 
@@ -531,8 +552,10 @@ void CastStep(Actor* a, int32_t n) {
       constexpr auto kCrystals =
           std::to_array<Crystal>({{0.0f, -2.0f, 1.5f}, {-1.6f, -1.6f, 1.0f}, {1.6f, -1.6f, 1.0f}});
       for (const Crystal& c : kCrystals) {
+        // clang-format off
         SpawnIceGroup(a, {.x = c.x, .z = c.z, .size = c.size, .param = c.size, .burstParam = 3.0f, .damage = 15.0f,
                           .element = 3});
+        // clang-format on
       }
       a->stepFlag = 21;
       return;
@@ -617,6 +640,7 @@ struct RushPhase {
   float next;  // the next phase's first frame
 };
 constexpr auto kRushPhases = FixedTable<RushPhase, kRushPhaseCount>({
+    // clang-format off
     {{.rate = 0.17f,
       .adjust = {FrameAdjust{Closed(80.0f, 83.0f), 0.12f}, FrameAdjust{Closed(82.8f, 83.0f), -0.18f}},
       .sounds = {Closed(81.0f, 81.5f)},
@@ -667,6 +691,7 @@ constexpr auto kRushPhases = FixedTable<RushPhase, kRushPhaseCount>({
       .clear = {OpenLow(170.5f, 171.0f)}},
      From(177.0f),
      0.0f},
+    // clang-format on
 });
 constexpr int kRushCycles = 3;
 constexpr int kRushFinisher = kRushPhaseCount - 1;
@@ -709,8 +734,10 @@ bool Char1Motion26(Actor* a) {
   if (once.Fire(InFrames(f, 61.0f, 61.5f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 61.8f, 62.2f))) {
     SpawnExplosion(a, {.at = {0.0f, 0.0f, 0.0f}, .size = 0.8f, .param = 3.0f, .flash = 4.0f, .colour = kChargeColour});
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
                   .y = 1.5f, .r = kChargeColour.r, .g = kChargeColour.g, .b = kChargeColour.b, .texture = 10});
+    // clang-format on
   }
   once.Close();
   if (f >= 63.0f) EndActorState(a);
@@ -745,8 +772,10 @@ bool Char1Motion32(Actor* a) {
       a->stepFlag = 0;
     } else {
       if (b % 10 == 0) {
+        // clang-format off
         SpawnExplosion(a, {.at = {0.0f, 0.0f, -0.2f * static_cast<float>(b) - 1.0f}, .size = 1.0f, .param = 3.0f,
                            .flash = 6.0f, .colour = kFireColour, .damage = 60.0f, .element = 1});
+        // clang-format on
       }
       a->stepFlag += 1;
     }

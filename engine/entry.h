@@ -22,7 +22,7 @@ enum SceneId : int32_t {
 };
 
 extern plat::Window* gHwnd;  // the game window, once made
-extern int gInstance;   // the program instance
+extern int gInstance;        // the program instance
 extern int32_t gSceneId;
 
 // The message loop over a scene table, until quit; returns the exit code. Messages go to

@@ -28,8 +28,14 @@
 #include "platform/fixed_table.h"
 
 const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable = FixedTable<SceneFrameFn, kSceneCount>({
-    TitleSceneFrame, GameSceneFrame,   EventSceneFrame, GameOverSceneFrame,
-    EndingSceneFrame, ResultSceneFrame, DoorSceneFrame,  SelectSceneFrame,
+    TitleSceneFrame,
+    GameSceneFrame,
+    EventSceneFrame,
+    GameOverSceneFrame,
+    EndingSceneFrame,
+    ResultSceneFrame,
+    DoorSceneFrame,
+    SelectSceneFrame,
 });
 
 namespace {
@@ -67,17 +73,14 @@ void WindowProc(const plat::Message& msg) {
       ReleaseGraphics();
       plat::PostQuitMessage(0);
       break;
-    case plat::kVkF1:
-      CyclePracticeEnemy();
-      break;
+    case plat::kVkF1: CyclePracticeEnemy(); break;
     case plat::kVkF2:
       if (gPlayerStatus.totalPoints > 16000) gPracticeEnemiesAttack = gPracticeEnemiesAttack != 1 ? 1 : 0;
       break;
     case plat::kVkF3:
       if (gPlayerStatus.totalPoints > 2000) gFirstPersonView = gFirstPersonView != 1 ? 1 : 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

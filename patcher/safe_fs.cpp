@@ -66,8 +66,8 @@ bool CopyContents(int src, int dst, uint64_t size, const std::string& rel) {
     if (n < 0) {
       if (errno == EINTR) continue;
       // Not for this pair of files: fall back, unless part was already copied.
-      if (offset == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-                          errno == EBADF))
+      if (offset == 0 &&
+          (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
         break;
       return false;
     }
@@ -227,12 +227,9 @@ EntryLookup LookupIn(int dirFd, const std::string& leaf) {
     out.kind = errno == ENOENT ? EntryKind::Absent : EntryKind::Unknown;
     return out;
   }
-  if (S_ISDIR(st.st_mode))
-    out.kind = EntryKind::Directory;
-  else if (S_ISREG(st.st_mode))
-    out.kind = EntryKind::Regular;
-  else
-    out.kind = EntryKind::Other;
+  if (S_ISDIR(st.st_mode)) out.kind = EntryKind::Directory;
+  else if (S_ISREG(st.st_mode)) out.kind = EntryKind::Regular;
+  else out.kind = EntryKind::Other;
   if (out.kind != EntryKind::Other) out.readOnly = IsReadOnly(dirFd, leaf.c_str(), st.st_mode);
   return out;
 }
@@ -353,12 +350,10 @@ bool CopySession::Stage(const std::string& rel) {
   // stays open until then, so only as many as the descriptor budget allows.
   if (absent && UnnamedBudget() > 0) {
     tmp.reset(openat(dstDir_.get(), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode));
-    if (tmp.valid())
-      --unnamedBudget_;
+    if (tmp.valid()) --unnamedBudget_;
     else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == EMFILE || errno == ENFILE)
       unnamedBudget_ = 0;  // not on this file system, or no descriptor to spare: named ones
-    else
-      return false;
+    else return false;
   }
   for (int attempt = 0; attempt < 100 && !tmp.valid(); ++attempt) {
     tmpName = TemporaryName(gTempCounter++);

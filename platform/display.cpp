@@ -36,14 +36,14 @@ SDL_Rect gWindowBefore{0, 0, 0, 0};
 struct Scaler {
   int srcW = 0, srcH = 0, outW = 0, outH = 0;
   uint32_t format = 0;
-  int bytes = 0;           // bytes per output pixel: 2 or 4
-  SDL_Rect view{};         // where the picture lies in the output; black around it
-  std::vector<int> col;    // source column of each output column of the view
-  std::vector<int> row;    // source row of each output row of the view
+  int bytes = 0;              // bytes per output pixel: 2 or 4
+  SDL_Rect view{};            // where the picture lies in the output; black around it
+  std::vector<int> col;       // source column of each output column of the view
+  std::vector<int> row;       // source row of each output row of the view
   std::vector<uint32_t> lut;  // output pixel of every RGB565 value
 };
 
-bool gSoftware = false;    // presenting through the window surface
+bool gSoftware = false;  // presenting through the window surface
 Scaler gScaler;
 // What the window surface holds: which surface, and a copy of the picture it shows, so
 // that rows alike in the next picture are neither converted nor sent again.
@@ -93,7 +93,8 @@ void NearestSteps(int src, int dst, std::vector<int>* out) {
   out->resize(static_cast<size_t>(dst));
   const uint64_t inc = (static_cast<uint64_t>(src) << 16) / static_cast<uint64_t>(dst);
   uint64_t pos = inc / 2;
-  for (int i = 0; i < dst; ++i, pos += inc) (*out)[static_cast<size_t>(i)] = std::min(src - 1, static_cast<int>(pos >> 16));
+  for (int i = 0; i < dst; ++i, pos += inc)
+    (*out)[static_cast<size_t>(i)] = std::min(src - 1, static_cast<int>(pos >> 16));
 }
 
 uint8_t Widen(unsigned v, int bits) { return static_cast<uint8_t>(v * 255 / ((1u << bits) - 1)); }
@@ -259,7 +260,8 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
     // A run of output rows whose source rows changed.
     auto changed = [&](int oy) {
       const int sy = gScaler.row[static_cast<size_t>(oy)];
-      return whole || std::memcmp(pic + static_cast<size_t>(sy) * gW, gShown.data() + static_cast<size_t>(sy) * gW, static_cast<size_t>(gW) * 2) != 0;
+      return whole || std::memcmp(pic + static_cast<size_t>(sy) * gW, gShown.data() + static_cast<size_t>(sy) * gW,
+                                  static_cast<size_t>(gW) * 2) != 0;
     };
     if (!changed(y)) {
       const int sy = gScaler.row[static_cast<size_t>(y)];
@@ -280,13 +282,15 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
     if (!whole) bands.push_back({gScaler.view.x, gScaler.view.y + start, gScaler.view.w, y - start});
   }
   // Large outputs are written in row bands across a few threads.
-  const int parts =
-      static_cast<int64_t>(changedRows) * gScaler.view.w >= kSpreadPixels ? 1 + static_cast<int>(PresentWorkers().size()) : 1;
+  const int parts = static_cast<int64_t>(changedRows) * gScaler.view.w >= kSpreadPixels
+                        ? 1 + static_cast<int>(PresentWorkers().size())
+                        : 1;
   auto band = [&](int part) {
     const int lo = static_cast<int>(static_cast<int64_t>(vh) * part / parts);
     const int hi = static_cast<int>(static_cast<int64_t>(vh) * (part + 1) / parts);
     for (const auto& [r0, r1] : runs)
-      if (std::max(r0, lo) < std::min(r1, hi)) ScaleRows(gScaler, pic, out, ws->pitch, std::max(r0, lo), std::min(r1, hi));
+      if (std::max(r0, lo) < std::min(r1, hi))
+        ScaleRows(gScaler, pic, out, ws->pitch, std::max(r0, lo), std::min(r1, hi));
   };
   RunBands(parts, band);
   if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);

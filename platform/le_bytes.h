@@ -6,9 +6,7 @@
 namespace plat {
 
 constexpr uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-constexpr uint32_t Le32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+constexpr uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // Lays size bytes over count little-endian words as a read into them would: the words the
 // bytes cover are replaced, a word cut by their end takes its low bytes from them and keeps

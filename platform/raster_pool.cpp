@@ -36,7 +36,8 @@ struct Job {
 // Band -1: every row at once.
 void DrawBand(void* ctx, int band) {
   const Job& job = *static_cast<const Job*>(ctx);
-  const int b0 = band < 0 ? INT32_MIN : job.top + band * job.bandHeight, b1 = band < 0 ? INT32_MAX : b0 + job.bandHeight;
+  const int b0 = band < 0 ? INT32_MIN : job.top + band * job.bandHeight,
+            b1 = band < 0 ? INT32_MAX : b0 + job.bandHeight;
   for (size_t i = 0; i < job.count; ++i) {
     const Recorded& r = job.tris[i];
     if (r.y1 <= b0 || r.y0 >= b1) continue;
@@ -162,8 +163,7 @@ class Pool {
     for (;;) {
       const uint64_t band = word & kBandMask, bands = (word >> kBandBits) & kBandMask;
       if (band >= bands) return drawn;
-      if (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-        continue;
+      if (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
       // The run cannot end before this band is counted, so its function stays in place.
       fn_(ctx_, first_ + static_cast<int>(band));
       ++drawn;
@@ -233,7 +233,7 @@ Pool& ThePool() {
 }
 
 int gRequested = -1;
-int gOpen = 0;  // nesting depth of open batches
+int gOpen = 0;          // nesting depth of open batches
 int gBatchWorkers = 0;  // workers of the open batch
 std::vector<Recorded> gRecorded;
 
@@ -294,8 +294,8 @@ void EndRasterBatch() {
   }
 }
 
-void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c, DrawExtent* extent) {
+void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c, DrawExtent* extent) {
   if (!RasterBatchOpen()) {
     DrawTriangleRows(t, st, a, b, c, extent, INT32_MIN, INT32_MAX, true);
     return;

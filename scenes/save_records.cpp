@@ -199,7 +199,8 @@ void LoadPlayerFiles() {
   }
   for (size_t c = 0; c < kSaveFiles.size(); ++c)
     if (!read[c] && read[1 - c])
-      gSavedPlayerStatus[c].totalPoints = std::max(gSavedPlayerStatus[c].totalPoints, gSavedPlayerStatus[1 - c].totalPoints);
+      gSavedPlayerStatus[c].totalPoints =
+          std::max(gSavedPlayerStatus[c].totalPoints, gSavedPlayerStatus[1 - c].totalPoints);
   if (previousTotal >= 10000) {
     ImportItm01();
     ImportItm02();

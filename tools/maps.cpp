@@ -25,8 +25,8 @@ namespace {
 
 constexpr float kEdge = 15.0f;  // rooms span -15..15 on x and z
 
-constexpr float kCameraLift = 3.0f;   // the camera layer above the floors: the game's least camera height
-constexpr float kCameraStep = 0.5f;   // the height of one step of a slope in the camera layer
+constexpr float kCameraLift = 3.0f;  // the camera layer above the floors: the game's least camera height
+constexpr float kCameraStep = 0.5f;  // the height of one step of a slope in the camera layer
 // How far the camera layer's walls stand before the visible ones: the camera keeps 0.2 from a
 // wall and the view is cut 1.0 ahead of it, so close to a wall it looks along, it would miss
 // it. A room entry puts the camera 14 from the middle, inside the outer walls' inset.
@@ -63,8 +63,8 @@ struct Room {
   float ceiling = 0;
   bool hasCeiling = true;
   Material floorA, floorB, wall;
-  std::vector<FloorRect> holes;         // holes cut in the floor (the camera passes over them)
-  std::vector<WallSeg> bridgeSides;     // walls for the camera only, round what stands free
+  std::vector<FloorRect> holes;                              // holes cut in the floor (the camera passes over them)
+  std::vector<WallSeg> bridgeSides;                          // walls for the camera only, round what stands free
   std::vector<bool> backdrop = std::vector<bool>(4, false);  // by Side: an open side shows a box
   // Filled by Dress from the above.
   std::vector<FloorRect> lookFloors;
@@ -182,7 +182,7 @@ Room Room2() {
 // 4-wide strip and is split between the two rooms it joins; they overlap by 1.2 in height, so
 // crossing the room boundary always lands on the slope.
 struct Flight {
-  float x0, x1;      // strip
+  float x0, x1;       // strip
   float zLow, zHigh;  // z at the lower room's floor and at the upper room's floor
 };
 constexpr Flight kFlightA{-13, -9, -12, 0};  // between rooms 4-3 and 6-5
@@ -249,8 +249,7 @@ Room ShaftRoom(int room) {
   if (room == 3) {
     SideWall(r, PlusZ, ylo, yhi, {{-6, 14}});
     r.backdrop[PlusZ] = true;
-  } else
-    SideWall(r, PlusZ, ylo, yhi);
+  } else SideWall(r, PlusZ, ylo, yhi);
   return r;
 }
 
@@ -267,9 +266,20 @@ constexpr float kPitZ0 = -7, kPitZ1 = 9.5f, kPitY = -48;
 Room PitRoom(int room) {
   Room r = BaseRoom(-40, room);
   float px0 = -kEdge, px1 = kEdge, rx0 = 0, rx1 = 0;
-  if (room == 23) { px0 = -12; rx0 = -11.5f; rx1 = -8.5f; }
-  if (room == 29) { px1 = 12; rx0 = 8.5f; rx1 = 11.5f; }
-  if (room == 33) { rx0 = 9.5f; rx1 = 12.5f; }
+  if (room == 23) {
+    px0 = -12;
+    rx0 = -11.5f;
+    rx1 = -8.5f;
+  }
+  if (room == 29) {
+    px1 = 12;
+    rx0 = 8.5f;
+    rx1 = 11.5f;
+  }
+  if (room == 33) {
+    rx0 = 9.5f;
+    rx1 = 12.5f;
+  }
   // Upper level around the pit.
   r.floors.push_back({-kEdge, -kEdge, kEdge, kPitZ0, -40});
   r.floors.push_back({-kEdge, kPitZ1, kEdge, kEdge, -40});
@@ -289,16 +299,15 @@ Room PitRoom(int room) {
   if (px1 < kEdge) r.walls.push_back({px1, kPitZ0, px1, kPitZ1, kPitY - 1, -40, -1, 0});
   if (room == 33) r.floors.push_back({-2, kPitZ0, 2, kPitZ1, -40});
   for (Side s : {PlusX, MinusX, PlusZ, MinusZ}) {
-    if (!SideOpen(room, s))
-      SideWall(r, s, kPitY - 1, -28);
-    else
-      r.backdrop[s] = true;
+    if (!SideOpen(room, s)) SideWall(r, s, kPitY - 1, -28);
+    else r.backdrop[s] = true;
   }
   if (room == 33) {
     // The bridge: a slab with its underside and sides shown, and walls that keep the camera from
     // under it.
     constexpr float kUnder = -40.3f;
-    r.lookPolys.push_back({{{-2, kUnder, kPitZ0}, {2, kUnder, kPitZ0}, {2, kUnder, kPitZ1}, {-2, kUnder, kPitZ1}}, {0, -1, 0}});
+    r.lookPolys.push_back(
+        {{{-2, kUnder, kPitZ0}, {2, kUnder, kPitZ0}, {2, kUnder, kPitZ1}, {-2, kUnder, kPitZ1}}, {0, -1, 0}});
     r.lookWalls.push_back({-2, kPitZ0, -2, kPitZ1, kUnder, -40, -1, 0});
     r.lookWalls.push_back({2, kPitZ0, 2, kPitZ1, kUnder, -40, 1, 0});
     r.bridgeSides.push_back({-2, kPitZ0, -2, kPitZ1, kPitY - 1, -40, -1, 0});
@@ -350,7 +359,8 @@ void DressRamp(Room& r, const Ramp& rp) {
   const float base = e.yLow - 1;
   for (int i = 0; i < steps; ++i) {
     const float za = e.zLow + (e.zHigh - e.zLow) * static_cast<float>(i) / static_cast<float>(steps);
-    const float zb = i == steps - 1 ? zEnd : e.zLow + (e.zHigh - e.zLow) * static_cast<float>(i + 1) / static_cast<float>(steps);
+    const float zb =
+        i == steps - 1 ? zEnd : e.zLow + (e.zHigh - e.zLow) * static_cast<float>(i + 1) / static_cast<float>(steps);
     const float top = e.yLow + (e.yHigh - e.yLow) * static_cast<float>(i + 1) / static_cast<float>(steps) + kCameraLift;
     r.cameraFloors.push_back({x0, std::min(za, zb), x1, std::max(za, zb), top});
     r.cameraWalls.push_back({x0, za - away * kCameraInset, x1, za - away * kCameraInset, base, top, 0, -away});
@@ -413,7 +423,8 @@ void Backdrop(Room& r, Side side, float low) {
   for (const FloorRect& f : r.floors) {
     if (!f.visible) continue;
     const bool touches = alongZ ? (edge > 0 ? f.z1 : f.z0) == edge : (edge > 0 ? f.x1 : f.x0) == edge;
-    if (touches) r.lookFloors.push_back(alongZ ? Beyond(side, f.x0, f.x1, 0, d, f.y) : Beyond(side, f.z0, f.z1, 0, d, f.y));
+    if (touches)
+      r.lookFloors.push_back(alongZ ? Beyond(side, f.x0, f.x1, 0, d, f.y) : Beyond(side, f.z0, f.z1, 0, d, f.y));
   }
   for (const WallSeg& w : r.walls) {
     const bool runsOut = alongZ ? (w.x0 == w.x1 && !OnEdge(w.x0) && (w.z0 == edge || w.z1 == edge))
@@ -471,7 +482,8 @@ void CameraTunnel(Room& r, Side side, float low) {
   for (const WallSeg& w : r.walls) {
     const bool runsOut = alongZ ? (w.x0 == w.x1 && !OnEdge(w.x0) && (w.z0 == edge || w.z1 == edge))
                                 : (w.z0 == w.z1 && !OnEdge(w.z0) && (w.x0 == edge || w.x1 == edge));
-    if (runsOut) CameraWall(r, AlongSide(side, alongZ ? w.x0 : w.z0, 0, kTunnelDepth, w.ylo, w.yhi, alongZ ? w.nx : w.nz));
+    if (runsOut)
+      CameraWall(r, AlongSide(side, alongZ ? w.x0 : w.z0, 0, kTunnelDepth, w.ylo, w.yhi, alongZ ? w.nx : w.nz));
   }
 }
 
@@ -535,10 +547,8 @@ Mesh VisibleLayer(const Room& r, const std::string& name) {
   for (const Ramp& rp : r.lookRamps) AddRamp(m, rp, a);
   for (const WallSeg& ws : r.lookWalls) AddWall(m, ws, w);
   for (const Poly& p : r.lookPolys) {
-    if (p.corners.size() == 3)
-      m.Tri(p.corners[0], p.corners[1], p.corners[2], p.facing, w);
-    else
-      m.Quad(p.corners[0], p.corners[1], p.corners[2], p.corners[3], p.facing, w);
+    if (p.corners.size() == 3) m.Tri(p.corners[0], p.corners[1], p.corners[2], p.facing, w);
+    else m.Quad(p.corners[0], p.corners[1], p.corners[2], p.corners[3], p.facing, w);
   }
   if (r.hasCeiling)
     m.Quad({-kEdge, r.ceiling, -kEdge}, {kEdge, r.ceiling, -kEdge}, {kEdge, r.ceiling, kEdge},

@@ -68,6 +68,7 @@ class Char0MoveTable : public movetable::MoveTable {
 // Combo and charge moves.
 const std::vector<Move>& ComboAndChargeMoves() {
   static const std::vector<Move> rows = {
+      // clang-format off
       {.id = 0, .name = "Z attack 1", .variant = "", .start = 80, .end = 90, .sounds = {{81, 81.5f}},
        .windows = {W({81, 83}, L(0.5f, kLThrust, 1))}, .links = {{1, kZ, 85, 1, 91}}},
       {.id = 1, .name = "Z attack 2", .variant = "", .start = 91, .end = 100,
@@ -107,6 +108,7 @@ const std::vector<Move>& ComboAndChargeMoves() {
        .sounds = {{173, 173.3f}, {175, 175.3f}},
        .windows = {W({173, 174.5f}, R(1.0f, kRSlash * 1.6f, 0)), W({175, 177.5f}, R(1.0f, kRSlash * 1.6f, 2))},
        .chain = From(178.5f), .empties = Empties::kSlotsAndRequest},
+      // clang-format on
   };
   return rows;
 }
@@ -124,7 +126,8 @@ std::vector<Window> SoundSpeedWindows(int passes) {
   return w;
 }
 std::vector<Frames> SoundSpeedSounds(int passes) {
-  return movetable::Join<Frames>({{{81, 81.9f}}, Times<Frames>(passes, {Open(92, 92.4f), Open(94, 94.4f), Open(96, 96.4f)})});
+  return movetable::Join<Frames>(
+      {{{81, 81.9f}}, Times<Frames>(passes, {Open(92, 92.4f), Open(94, 94.4f), Open(96, 96.4f)})});
 }
 
 // Motion 36's thirteen steps.
@@ -148,8 +151,8 @@ std::vector<Window> DreamTimeWindows() {
 std::vector<Frames> DreamTimeSounds() {
   std::vector<Frames> s = {{81, 81.5f}};
   for (int cycle = 0; cycle < 2; ++cycle) {
-    for (Frames f : {Frames{101, 101.13f}, Frames{141, 141.22f}, Frames{147, 147.3f}, Frames{81, 81.5f},
-                     Frames{104, 104.13f}})
+    for (Frames f :
+         {Frames{101, 101.13f}, Frames{141, 141.22f}, Frames{147, 147.3f}, Frames{81, 81.5f}, Frames{104, 104.13f}})
       s.push_back(f);
   }
   s.push_back({162, 162.4f});
@@ -181,24 +184,29 @@ std::vector<Move> BuildSpecialMoves() {
   std::vector<Move> rows;
   for (const Named& s : {Named{0, "ブルーインパクト"}, Named{4, "フローズシール"}, Named{9, "インペイトライト"},
                          Named{10, "ブレイズピルラー"}, Named{15, "アヴァロン"}}) {
+    // clang-format off
     rows.push_back({.id = 14, .name = s.name, .variant = Sword("left", s.id), .right = 1, .left = s.id,
                     .start = 187, .end = 190, .request = 6, .sounds = {{188, 188.3f}}, .chain = From(189.2f),
                     .empties = both});
+    // clang-format on
   }
   for (const Named& s : {Named{0, "イデュアルソング"}, Named{3, "ホーリーウィンド"}, Named{4, "アイストラブル"},
                          Named{7, "Ｐ・Ｐプレス２"}, Named{8, "ブレイクポイント"}, Named{9, "シリンクライト"},
                          Named{10, "ヘルズフレイム"}}) {
     const bool strikes = s.id == 0 || s.id == 7 || s.id == 8;
+    // clang-format off
     rows.push_back({.id = 15, .name = s.name, .variant = Sword("right", s.id), .right = s.id, .left = 1,
                     .start = 180, .end = 187, .request = 3, .sounds = {{181, 181.3f}},
                     .windows = strikes ? std::vector<Window>{Late({181, 184.5f}, R(1.0f, kRSlash * 1.5f, 7), 0.25f)}
                                        : std::vector<Window>{},
                     .chain = From(185, 0, 0.1f), .empties = both});
+    // clang-format on
   }
   for (const Named& s : {Named{1, "スラッシュビート"}, Named{5, "トートヘルメス"}, Named{7, "Ｐ・Ｐプレス１"},
                          Named{8, "ナチュラルギフト"}}) {
     std::vector<Window> w = {W({191, 193.5f}, L(1.0f, kLThrust * 1.3f, 1))};
     if (s.id == 1 || s.id == 5) w.push_back(W({194, 195.5f}, L(1.0f, kLThrust * 1.3f, s.id == 1 ? 3 : 5)));
+    // clang-format off
     rows.push_back({.id = 16, .name = s.name, .variant = Sword("left", s.id), .right = 0, .left = s.id,
                     .start = 190, .end = 197, .request = 6, .sounds = {{191, 191.3f}}, .windows = w,
                     .chain = From(196), .empties = both});
@@ -213,9 +221,11 @@ std::vector<Move> BuildSpecialMoves() {
                   .sounds = {{221, 221.2f}},
                   .windows = {{{221, 223}, {R(1.5f, kRSlash, 3), L(1.5f, kLThrust, 3)}, Tries::kBoth}},
                   .chain = From(223.5f), .empties = both});
+  // clang-format on
   std::vector<Window> tornado;
   for (Frames f : {Open(207, 208), Open(209, 210), Open(211, 212), Open(213, 214), Open(215, 216), Open(217, 217.5f)})
     tornado.push_back({f, {R(0.5f, kRSlash, 2), L(0.5f, kLThrust, 2)}, Tries::kFallback});
+  // clang-format off
   rows.push_back({.id = 19, .name = "ラストトルネード", .variant = "", .start = 205, .end = 219, .request = 9,
                   .sounds = {Open(207, 207.2f), Open(209, 209.2f), Open(211, 211.2f), Open(213, 213.2f),
                              Open(215, 215.2f), Open(217, 217.2f)},
@@ -244,19 +254,23 @@ std::vector<Move> BuildSpecialMoves() {
                     .start = 230, .end = 235, .request = 3, .sounds = {{232, 232.2f}},
                     .windows = {W({232, 234}, s.id == 5 ? R(1.0f, kRSlash * 4.0f, 4) : RandomR(1.0f, kRSlash, 7))},
                     .chain = Above(234, 0.04f), .empties = both});
+    // clang-format on
   }
   for (const Named& s : {Named{11, "狂歌乱"}, Named{13, "ヘルブレイズ"}, Named{14, "ソウルイレイズ"}}) {
     rows.push_back(
+        // clang-format off
         {.id = 24, .name = s.name, .variant = Sword("left", s.id), .right = 0, .left = s.id, .start = 235,
          .end = 240, .request = 6, .sounds = {{237, 237.2f}},
          .windows = {Late({237, 238.8f}, s.id == 11 ? RandomL(1.0f, kLThrust, 7) : L(1.0f, kLThrust, 3), 0.1f)},
          .chain = Above(239, 0.04f), .empties = both});
+    // clang-format on
   }
   const char* const level1[] = {"ファイア", "サンダー", "アイス", "ホーリー", "メテオ"};
   const char* const level2[] = {"ファイアストレス", "サンダーラム", "アイスプリック", "ホーリーボウス", "メテオライト"};
   const char* const level3[] = {"カルマ", "ヘブンスジャッジ", "グラシャルポック", "ディバイテッド", "デスアスター"};
   for (int book = 1; book <= 5; ++book) {
     for (int level = 1; level <= 2; ++level) {
+      // clang-format off
       rows.push_back({.id = 25, .name = (level == 1 ? level1 : level2)[book - 1],
                       .variant = "book " + std::to_string(book) + ", level " + std::to_string(level), .book = book,
                       .start = 187, .end = 190, .request = 6 + level, .sounds = {{188, 188.3f}},
@@ -276,6 +290,7 @@ std::vector<Move> BuildSpecialMoves() {
   rows.push_back({.id = 36, .name = "ドリームタイム", .variant = Sword("right", 6), .right = 6, .left = 1,
                   .start = 80, .end = 169, .request = 3, .sounds = DreamTimeSounds(), .windows = DreamTimeWindows(),
                   .chain = Never(), .empties = both});
+  // clang-format on
   return rows;
 }
 

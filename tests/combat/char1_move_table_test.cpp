@@ -28,10 +28,18 @@ constexpr int32_t kX = 1;
 constexpr int32_t kZ = 2;
 
 // Blows of the left and right hand, the left and right shoe and the body; no element of their own.
-Blow LH(float reach, float power, float speed, int type) { return {movetable::kLeftPoint, reach, power, speed, 0, type}; }
-Blow RH(float reach, float power, float speed, int type) { return {movetable::kRightPoint, reach, power, speed, 0, type}; }
-Blow LS(float reach, float power, float speed, int type) { return {movetable::kLeftShoe, reach, power, speed, 0, type}; }
-Blow RS(float reach, float power, float speed, int type) { return {movetable::kRightShoe, reach, power, speed, 0, type}; }
+Blow LH(float reach, float power, float speed, int type) {
+  return {movetable::kLeftPoint, reach, power, speed, 0, type};
+}
+Blow RH(float reach, float power, float speed, int type) {
+  return {movetable::kRightPoint, reach, power, speed, 0, type};
+}
+Blow LS(float reach, float power, float speed, int type) {
+  return {movetable::kLeftShoe, reach, power, speed, 0, type};
+}
+Blow RS(float reach, float power, float speed, int type) {
+  return {movetable::kRightShoe, reach, power, speed, 0, type};
+}
 Blow Body(float reach, float power, float speed, int type) { return {movetable::kBody, reach, power, speed, 0, type}; }
 
 // A window whose blow follows the window's own extra advance.
@@ -69,6 +77,7 @@ std::vector<Window> ThreeKicks(float power, float speed, float extra) {
 // Combo moves and the charge moves that strike directly.
 const std::vector<Move>& StrikeMoves() {
   static const std::vector<Move> rows = {
+      // clang-format off
       {.id = 0, .name = "punch 1", .variant = "", .start = 80, .end = 102, .sounds = {{81, 81.5f}},
        .windows = {W({81, 82.5f}, LH(1.0f, 18, 0.09f, 0))}, .links = {{1, kZ, 83, 1, 83}}},
       {.id = 1, .name = "punch 2", .variant = "", .start = 83, .end = 104, .sounds = {{83, 83.5f}},
@@ -141,35 +150,37 @@ const std::vector<Move>& StrikeMoves() {
       {.id = 31, .name = "アサルトブロウ", .variant = "book 8", .book = 8, .start = 228, .end = 232, .request = 8,
        .sounds = {{229, 229.5f}}, .windows = {LeftThenRight({229, 230.7f}, 1.0f, 110, 0.06f, 3)},
        .chain = After(231.2f), .empties = Empties::kSlotsAndRequest},
+      // clang-format on
   };
   return rows;
 }
 
 // The rush: five phases three times over, then the finisher.
 std::vector<Window> RushWindows() {
-  return Join<Window>({Times<Window>(3, {W({81, 82.5f}, LH(1.0f, 7, 0.09f, 0)), W({111.5f, 112.5f}, LS(1.0f, 9, 0.06f, 0)),
-                                         W({157, 157.7f}, LH(1.0f, 13, 0.08f, 1)),
-                                         W({196, 198.5f}, LS(1.0f, 15, 0.06f, 1)),
-                                         W({199, 200.5f}, LS(1.0f, 15, 0.06f, 1)),
-                                         W({224, 225}, LH(1.0f, 15, 0.06f, 1)),
-                                         W({226, 226.8f}, LH(1.0f, 13, 0.1f, 0))}),
-                       {W({167, 170.5f}, LS(1.0f, 39, 0.06f, 5))}});
+  return Join<Window>(
+      {Times<Window>(3, {W({81, 82.5f}, LH(1.0f, 7, 0.09f, 0)), W({111.5f, 112.5f}, LS(1.0f, 9, 0.06f, 0)),
+                         W({157, 157.7f}, LH(1.0f, 13, 0.08f, 1)), W({196, 198.5f}, LS(1.0f, 15, 0.06f, 1)),
+                         W({199, 200.5f}, LS(1.0f, 15, 0.06f, 1)), W({224, 225}, LH(1.0f, 15, 0.06f, 1)),
+                         W({226, 226.8f}, LH(1.0f, 13, 0.1f, 0))}),
+       {W({167, 170.5f}, LS(1.0f, 39, 0.06f, 5))}});
 }
 std::vector<Frames> RushSounds() {
-  return Join<Frames>({Times<Frames>(3, {{81, 81.5f}, {111, 111.5f}, {157, 157.5f}, {199, 199.5f}, {224, 224.5f},
-                                         {226, 226.5f}}),
-                       {{167, 167.5f}}});
+  return Join<Frames>(
+      {Times<Frames>(3, {{81, 81.5f}, {111, 111.5f}, {157, 157.5f}, {199, 199.5f}, {224, 224.5f}, {226, 226.5f}}),
+       {{167, 167.5f}}});
 }
 
 // Spells, the rush and the counter-attack; the book moves a row for each book.
 std::vector<Move> BuildEffectMoves() {
   const Empties both = Empties::kSlotsAndRequest;
-  const char* const level1[] = {"ファイアセイバー", "ライトセイバー", "アイスセイバー", "ホーリーセイバー", "ファイアセイバー"};
+  const char* const level1[] = {"ファイアセイバー", "ライトセイバー", "アイスセイバー", "ホーリーセイバー",
+                                "ファイアセイバー"};
   const char* const level2[] = {"カルマ", "ヘブンスジャッジ", "グラシャルポック", "ディバイテッド", "デスアスター"};
   const char* const level3[] = {"サモンファイア", "サモンライト", "サモンアイス", "サモンホーリー", "サモンファイア"};
   std::vector<Move> rows;
   for (int book = 1; book <= 5; ++book) {
     const std::string variant = "book " + std::to_string(book);
+    // clang-format off
     rows.push_back({.id = 20, .name = level1[book - 1], .variant = variant, .book = book, .start = 228, .end = 232,
                     .request = 7, .sounds = {{229, 229.5f}},
                     .windows = {LeftThenRight({229, 230.7f}, 1.0f, 57, 0.06f, 3)}, .chain = After(231.2f),
@@ -188,6 +199,7 @@ std::vector<Move> BuildEffectMoves() {
                   .request = 7, .sounds = {{224, 224.5f}, {226, 226.5f}}, .chain = After(227), .empties = both});
   rows.push_back({.id = 32, .name = "ショックウェイブ", .variant = "book 8", .book = 8, .start = 240, .end = 245,
                   .request = 9, .sounds = {{243, 243.2f}}, .chain = After(244.5f), .empties = both});
+  // clang-format on
   return rows;
 }
 

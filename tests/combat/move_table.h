@@ -333,9 +333,11 @@ class MoveTable : public fixture::Fighters {
       // far short of it as this tick's test lies past this tick's start.
       const size_t t0 = static_cast<size_t>(first);
       const float before = FrameBefore(m, tr, t0);
-      const float tested = events[static_cast<size_t>(std::find_if(events.begin(), events.end(), [&](const auto& e) {
-                                                        return e.first == first;
-                                                      }) - events.begin())].second - extra[s];
+      const float tested = events[static_cast<size_t>(std::find_if(events.begin(), events.end(),
+                                                                   [&](const auto& e) { return e.first == first; }) -
+                                                      events.begin())]
+                               .second -
+                           extra[s];
       const float earlier = t0 == 0 ? m.start - 1.0f : tr[t0 - 1].before + (tested - tr[t0].before);
       const bool shortOf = at[s].open ? earlier <= at[s].lo + 1e-4f : earlier < at[s].lo + 1e-4f;
       EXPECT_TRUE(before <= at[s].lo + 1e-4f || shortOf)
@@ -376,8 +378,7 @@ class MoveTable : public fixture::Fighters {
       const float f = c.call.power / b.power;
       const bool tenth = std::fabs(f * 10.0f - std::round(f * 10.0f)) < 1e-3f;
       EXPECT_TRUE(tenth && f > -1e-4f && (f < 5.0f - 1e-4f || (f > 8.0f - 1e-4f && f < 9.9f + 1e-4f)))
-          << at << "power: expected " << b.power << " times a factor of 0-4.9 or 8-9.9 in tenths, got "
-          << c.call.power;
+          << at << "power: expected " << b.power << " times a factor of 0-4.9 or 8-9.9 in tenths, got " << c.call.power;
     } else {
       EXPECT_TRUE(SameFloat(c.call.power, b.power)) << at << "power: expected " << b.power << ", got " << c.call.power;
     }
@@ -405,8 +406,8 @@ class MoveTable : public fixture::Fighters {
       for (int t = runs[w].first; t <= runs[w].second; ++t) {
         const std::vector<Call>& calls = tr[static_cast<size_t>(t)].calls;
         if (calls.size() != win.blows.size()) {
-          ADD_FAILURE() << Where(m) << ": window " << w << " " << Show(win.at) << " tick " << t << ": "
-                        << calls.size() << " calls after misses, expected " << win.blows.size();
+          ADD_FAILURE() << Where(m) << ": window " << w << " " << Show(win.at) << " tick " << t << ": " << calls.size()
+                        << " calls after misses, expected " << win.blows.size();
           continue;
         }
         for (size_t i = 0; i < calls.size(); ++i) ExpectBlow(m, w, t, calls[i], win.blows[i]);

@@ -34,7 +34,7 @@ class Context {
 using Step = std::function<void(Context&)>;
 
 struct RunSpec {
-  std::string dir;             // current directory of the game (the data folder)
+  std::string dir;              // current directory of the game (the data folder)
   uint32_t msPerClockRead = 1;  // each clock read advances the virtual clock
   uint32_t startMs = 1000;
   uint32_t maxVirtualMs = 10 * 60 * 1000;  // then the run is stopped
@@ -46,7 +46,7 @@ struct RunSpec {
   Step afterRun;                           // in the game process, after the loop has ended
   bool useTestJoystick = true;             // tests never see a real pad unless they ask
   plat::TestJoystick joystick;
-  std::string lockName;                    // default: unique per run
+  std::string lockName;    // default: unique per run
   uint32_t maxRealMs = 0;  // real time after which a game that still runs is killed (0: none)
 };
 
@@ -54,7 +54,7 @@ struct RunResult {
   int exitCode = -1;
   bool timedOut = false;
   bool leaked = false;  // sanitizer builds: the leak check found memory still held at exit
-  int signal = 0;  // non-zero when the game process died of a signal
+  int signal = 0;       // non-zero when the game process died of a signal
   bool hung = false;    // killed after RunSpec::maxRealMs
   uint32_t realMs = 0;  // real time from the start of the game process to its end
   std::vector<plat::BoxRecord> boxes;

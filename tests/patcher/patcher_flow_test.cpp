@@ -63,7 +63,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 
 struct Env {
   fs::path root, run, tool, data, inst, outside;
-  std::string instFolder;  // as the browser returns it, with the trailing "/"
+  std::string instFolder;             // as the browser returns it, with the trailing "/"
   std::optional<std::string> module;  // the program path the run sees; default tool/patcher
   fake::FakeUi ui;
 };
@@ -160,10 +160,9 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(st.st_mode & 0777, 0755u) << "permission bits of the source";
          EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "modification time of the source";
          EXPECT_EQ(e.ui.progress,
-                   (std::vector<std::string>{"total: / 5", "done:0", "current:.hidden", "done:1",
-                                             "current:a.txt", "done:2", "current:new/deep/c.dat", "done:3",
-                                             "current:sub/b.bin", "done:4", "current:tool.sh", "done:5",
-                                             "close"}));
+                   (std::vector<std::string>{"total: / 5", "done:0", "current:.hidden", "done:1", "current:a.txt",
+                                             "done:2", "current:new/deep/c.dat", "done:3", "current:sub/b.bin",
+                                             "done:4", "current:tool.sh", "done:5", "close"}));
          EXPECT_EQ(e.ui.browserCaption, "フォルダを選択してください");
          EXPECT_EQ(e.ui.browserTitle, "テスト\r\nがインストールされているフォルダを選択してください。");
          EXPECT_EQ(e.ui.browserFlags, 5u);
@@ -172,27 +171,19 @@ const std::vector<Row>& Rows() {
            EXPECT_EQ(p.path().filename().string().rfind(".patcher-", 0), std::string::npos)
                << "temporary file left: " << p.path();
        }},
-      {"declined",
-       [](Env& e) { e.ui.answers = {BoxAnswer::No}; },
+      {"declined", [](Env& e) { e.ui.answers = {BoxAnswer::No}; },
        [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_EQ(e.ui.browserRuns, 0);
        }},
-      {"confirmation closed is no consent",
-       [](Env& e) { e.ui.answers = {BoxAnswer::Closed}; },
-       [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); },
-       Unchanged},
-      {"browser cancelled",
-       [](Env& e) { e.ui.folder.reset(); },
-       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); },
-       Unchanged},
-      {"browser returns an empty path",
-       [](Env& e) { e.ui.folder = ""; },
-       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); },
-       Unchanged},
-      {"reference file missing",
-       [](Env& e) { fs::remove(e.inst / "game"); },
+      {"confirmation closed is no consent", [](Env& e) { e.ui.answers = {BoxAnswer::Closed}; },
+       [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); }, Unchanged},
+      {"browser cancelled", [](Env& e) { e.ui.folder.reset(); },
+       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); }, Unchanged},
+      {"browser returns an empty path", [](Env& e) { e.ui.folder = ""; },
+       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); }, Unchanged},
+      {"reference file missing", [](Env& e) { fs::remove(e.inst / "game"); },
        [](const Env& e) {
          return ConfirmThenAbort("選択したフォルダ\r\n" + e.instFolder +
                                  " には\r\ngame が存在しません。\r\ngame が存在するフォルダを選択してください。");
@@ -214,8 +205,9 @@ const std::vector<Row>& Rows() {
          chmod(e.inst.c_str(), 0555);
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のフォルダ\r\n" + e.instFolder +
-                                 "\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のフォルダ\r\n" + e.instFolder +
+             "\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
@@ -227,19 +219,20 @@ const std::vector<Row>& Rows() {
          chmod((e.inst / "sub/b.bin").c_str(), 0444);
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のファイル\r\n" + e.instFolder +
-                                 "/sub/b.bin\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のファイル\r\n" + e.instFolder +
+             "/sub/b.bin\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_FALSE(fs::exists(e.inst / "new")) << "no folder may be created before the check";
          EXPECT_TRUE(e.ui.progress.empty());
        }},
-      {"read-only folder of the data tree",
-       [](Env& e) { chmod((e.inst / "sub").c_str(), 0555); },
+      {"read-only folder of the data tree", [](Env& e) { chmod((e.inst / "sub").c_str(), 0555); },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のフォルダ\r\n" + e.instFolder +
-                                 "/sub\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のフォルダ\r\n" + e.instFolder +
+             "/sub\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
@@ -258,8 +251,8 @@ const std::vector<Row>& Rows() {
        [](Env& e, const std::map<std::string, std::string>&) {
          EXPECT_EQ(Read(e.inst / "a.txt"), "new a") << "files before the failure stay copied";
          EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
-         EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1",
-                                                            "current:sub/b.bin"}))
+         EXPECT_EQ(e.ui.progress,
+                   (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1", "current:sub/b.bin"}))
              << "the progress dialog stays open after a failure";
        }},
       {"write failure mid-file keeps the old file and no temporary",
@@ -270,8 +263,8 @@ const std::vector<Row>& Rows() {
        [](const Env& e) { return CopyFailed(e, "sub/b.bin"); },
        [](Env& e, const std::map<std::string, std::string>& before) {
          KeptFrom(e, before, "sub/b.bin");
-         EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1",
-                                                            "current:sub/b.bin"}));
+         EXPECT_EQ(e.ui.progress,
+                   (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1", "current:sub/b.bin"}));
        }},
       {"short write keeps the old file and no temporary",
        [](Env& e) {
@@ -341,13 +334,13 @@ const std::vector<Row>& Rows() {
        [](Env& e) {
          const std::string dead = std::to_string(DeadPid());
          const std::string alive = std::to_string(getpid());
-         for (const std::string& name : std::vector<std::string>{".patcher-" + dead + "-0.tmp",
-                                                                 "sub/.patcher-" + dead + "-17.tmp"})
+         for (const std::string& name :
+              std::vector<std::string>{".patcher-" + dead + "-0.tmp", "sub/.patcher-" + dead + "-17.tmp"})
            Write(e.inst / name, "stale");
          for (const std::string& name : std::vector<std::string>{
                   ".patcher-" + alive + "-3.tmp", ".patcher-" + dead + "-1.tmp.bak", "x.patcher-" + dead + "-1.tmp",
-               ".patcher-" + dead + "-.tmp", std::string(".patcher--1.tmp"), ".patcher-" + dead + "-1a.tmp",
-               ".patcher-" + dead + "-1.TMP", "sub/patcher-" + dead + "-1.tmp"})
+                  ".patcher-" + dead + "-.tmp", std::string(".patcher--1.tmp"), ".patcher-" + dead + "-1a.tmp",
+                  ".patcher-" + dead + "-1.TMP", "sub/patcher-" + dead + "-1.tmp"})
            Write(e.inst / name, "kept");
          fs::create_directories(e.inst / (".patcher-" + dead + "-5.tmp"));
          Write(e.outside / "target", "outside");
@@ -361,7 +354,7 @@ const std::vector<Row>& Rows() {
          std::map<std::string, std::string> want = before;
          for (auto it = want.begin(); it != want.end();)
            it = it->second.size() > 6 && it->second.compare(it->second.size() - 6, 6, ":stale") == 0 ? want.erase(it)
-                                                                                                    : std::next(it);
+                                                                                                     : std::next(it);
          ASSERT_EQ(want.size() + 2, before.size());
          std::map<std::string, std::string> after = Snapshot(e.inst);
          for (const char* copied : {"a.txt", "sub/b.bin"}) {
@@ -372,12 +365,9 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(after, want) << "only the stale temporaries go";
          EXPECT_EQ(Read(e.outside / "target"), "outside");
        }},
-      {"program path unknown",
-       [](Env& e) { e.module = ""; },
-       [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); },
-       Unchanged},
-      {"missing data folder is an error",
-       [](Env& e) { fs::remove_all(e.data); },
+      {"program path unknown", [](Env& e) { e.module = ""; },
+       [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); }, Unchanged},
+      {"missing data folder is an error", [](Env& e) { fs::remove_all(e.data); },
        [](const Env& e) {
          return ConfirmThenAbort("コピー元のフォルダ\r\n" + e.data.string() + "\r\nを開けませんでした。");
        },
@@ -395,8 +385,7 @@ const std::vector<Row>& Rows() {
          Unchanged(e, before);
          EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 0", "done:0", "close"}));
        }},
-      {"no progress dialog: the copy still runs",
-       [](Env& e) { e.ui.progressAvailable = false; },
+      {"no progress dialog: the copy still runs", [](Env& e) { e.ui.progressAvailable = false; },
        [](const Env&) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {kAppCaption, kCompleted, BoxIcon::Information}};
@@ -409,8 +398,9 @@ const std::vector<Row>& Rows() {
          e.instFolder = e.data.string() + "/";
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先フォルダ\r\n" + e.instFolder +
-                                 "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n別のフォルダを選択してください。");
+         return ConfirmThenAbort(
+             "アップデート先フォルダ\r\n" + e.instFolder +
+             "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n別のフォルダを選択してください。");
        },
        [](Env& e, const std::map<std::string, std::string>&) { EXPECT_EQ(Read(e.data / "a.txt"), "new a"); }},
       {"tool inside the installation folder is fine",
@@ -434,9 +424,7 @@ const std::vector<Row>& Rows() {
          Write(e.data / "new/c.dat", "c");
          Write(e.inst / "new", "a file");
        },
-       [](const Env& e) {
-         return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/new\r\nの作成に失敗しました。");
-       },
+       [](const Env& e) { return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/new\r\nの作成に失敗しました。"); },
        Unchanged},
       {"file to copy where a folder is",
        [](Env& e) {
@@ -453,12 +441,9 @@ const std::vector<Row>& Rows() {
          Write(e.outside / "secret", "secret");
          fs::create_symlink(e.outside / "secret", e.data / "secret");
        },
-       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); },
-       Unchanged},
-      {"pipe in the data tree is refused",
-       [](Env& e) { mkfifo((e.data / "sub/pipe").c_str(), 0644); },
-       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); },
-       Unchanged},
+       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); }, Unchanged},
+      {"pipe in the data tree is refused", [](Env& e) { mkfifo((e.data / "sub/pipe").c_str(), 0644); },
+       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); }, Unchanged},
       {"linked file at a destination is not written through",
        [](Env& e) {
          Write(e.outside / "target", "outside");
@@ -479,15 +464,12 @@ const std::vector<Row>& Rows() {
          fs::remove_all(e.inst / "sub");
          fs::create_directory_symlink(e.outside / "dir", e.inst / "sub");
        },
-       [](const Env& e) {
-         return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/sub\r\nの作成に失敗しました。");
-       },
+       [](const Env& e) { return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/sub\r\nの作成に失敗しました。"); },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_TRUE(fs::is_empty(e.outside / "dir"));
        }},
-      {"backslash names stay one name inside the folder",
-       [](Env& e) { Write(e.data / "..\\x", "bs"); },
+      {"backslash names stay one name inside the folder", [](Env& e) { Write(e.data / "..\\x", "bs"); },
        [](const Env&) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {kAppCaption, kCompleted, BoxIcon::Information}};
@@ -496,8 +478,7 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(Read(e.inst / "..\\x"), "bs");
          EXPECT_FALSE(fs::exists(e.root / "x"));
        }},
-      {"update.ini missing",
-       [](Env& e) { fs::remove(e.run / "update.ini"); },
+      {"update.ini missing", [](Env& e) { fs::remove(e.run / "update.ini"); },
        [](const Env&) { return IniUnreadable(); }, Unchanged},
       {"update.ini is a named pipe",
        [](Env& e) {
@@ -524,17 +505,14 @@ const std::vector<Row>& Rows() {
        },
        [](const Env&) { return IniUnreadable(); }, Unchanged},
       {"update.ini without oldversion",
-       [](Env& e) {
-         Write(e.run / "update.ini", "[ApplicationInfo]\nname=テスト\nbasename=game\nnewversion=1.1\n");
-       },
+       [](Env& e) { Write(e.run / "update.ini", "[ApplicationInfo]\nname=テスト\nbasename=game\nnewversion=1.1\n"); },
        [](const Env&) {
-         return std::vector<ExpectedBox>{
-             {kAbortCaption, Abort("初期化ファイルからバージョン情報（古）を取得出来ませんでした。"),
-              BoxIcon::Warning}};
+         return std::vector<ExpectedBox>{{kAbortCaption,
+                                          Abort("初期化ファイルからバージョン情報（古）を取得出来ませんでした。"),
+                                          BoxIcon::Warning}};
        },
        Unchanged},
-      {"duplicate key goes to the error log",
-       [](Env& e) { Write(e.run / "update.ini", kIni + "name=again\r\n"); },
+      {"duplicate key goes to the error log", [](Env& e) { Write(e.run / "update.ini", kIni + "name=again\r\n"); },
        [](const Env& e) {
          return std::vector<ExpectedBox>{{"TransactionError",
                                           "module : " + (e.tool / "patcher").string() +
@@ -544,13 +522,11 @@ const std::vector<Row>& Rows() {
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
-         EXPECT_EQ(Read(e.run / "ErrorLog.txt"),
-                   "module : " + (e.tool / "patcher").string() +
-                       "\r\nfile : ini.cpp\r\nline : 96\r\ntime : 2001/2/3 9:5:7\r\n"
-                       "error : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n");
+         EXPECT_EQ(Read(e.run / "ErrorLog.txt"), "module : " + (e.tool / "patcher").string() +
+                                                     "\r\nfile : ini.cpp\r\nline : 96\r\ntime : 2001/2/3 9:5:7\r\n"
+                                                     "error : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n");
        }},
-      {"browser that cannot be built goes to the error log",
-       [](Env& e) { e.ui.browserCreated = false; },
+      {"browser that cannot be built goes to the error log", [](Env& e) { e.ui.browserCreated = false; },
        [](const Env& e) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {"TransactionError",
@@ -607,8 +583,7 @@ TEST(PatcherFlow, Table) {
       EXPECT_EQ(e.ui.boxes[i].caption, want[i].caption);
       EXPECT_EQ(e.ui.boxes[i].text, want[i].text);
       EXPECT_EQ(e.ui.boxes[i].style.icon, want[i].icon);
-      EXPECT_EQ(e.ui.boxes[i].style.buttons,
-                want[i].icon == BoxIcon::Question ? BoxButtons::YesNo : BoxButtons::Ok);
+      EXPECT_EQ(e.ui.boxes[i].style.buttons, want[i].icon == BoxIcon::Question ? BoxButtons::YesNo : BoxButtons::Ok);
       EXPECT_TRUE(e.ui.boxes[i].style.topMost);
       EXPECT_TRUE(e.ui.boxes[i].style.taskModal);
     }

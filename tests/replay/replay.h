@@ -36,8 +36,8 @@ struct Change {
 struct Entry {
   uint32_t pad = 0;
   uint8_t keyDowns = 0;
-  uint64_t hash = 0;             // of all values after the step
-  std::vector<Change> changes;   // values that differ from the step before (the first: from zero)
+  uint64_t hash = 0;            // of all values after the step
+  std::vector<Change> changes;  // values that differ from the step before (the first: from zero)
 };
 
 struct Recording {
@@ -53,16 +53,16 @@ bool Decode(const std::string& bytes, Recording& rec, std::string& error);
 
 struct Command {
   enum Kind { Press, Release, Hold, Wait, UntilScene, Until, Await } kind;
-  int key = 0;       // virtual-key code
-  int64_t n = 0;     // Hold and Wait: steps; UntilScene, Until, Await: the value
-  int64_t limit = 0; // UntilScene, Until: most steps to wait (then the play fails); Await: then go on
-  std::string field; // Until: a value name
+  int key = 0;        // virtual-key code
+  int64_t n = 0;      // Hold and Wait: steps; UntilScene, Until, Await: the value
+  int64_t limit = 0;  // UntilScene, Until: most steps to wait (then the play fails); Await: then go on
+  std::string field;  // Until: a value name
   int line = 0;
 };
 
 struct Script {
   Header header;
-  int32_t startPoints = -1;  // >= 0: both save files start with this total
+  int32_t startPoints = -1;                         // >= 0: both save files start with this total
   std::vector<std::pair<int, int32_t>> saveFields;  // then these fields of both: index 0-39, value
   std::vector<Command> commands;
 };
@@ -78,8 +78,8 @@ RecordResult RecordScript(const Script& script);
 
 struct CheckResult {
   bool same = false;
-  std::string report;             // the first differing step, or empty
-  std::vector<uint64_t> hashes;   // the replayed hash of every step
+  std::string report;                                            // the first differing step, or empty
+  std::vector<uint64_t> hashes;                                  // the replayed hash of every step
   std::vector<std::pair<std::string, std::string>> finalValues;  // name, value after the play
   harness::RunResult run;
   std::string FinalValue(const std::string& name) const;

@@ -126,9 +126,12 @@ TEST(ReplayFile, CorruptOrForeignBytesAreRefused) {
   flipped[flipped.size() / 2] ^= 0x5A;
   std::string version = good;
   version[8] = 9;
-  for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::string>>{
-           {"empty", ""}, {"magic", "RZREPLAX" + good.substr(8)}, {"version", version},
-           {"truncated", good.substr(0, good.size() - 7)}, {"flipped", flipped}}) {
+  for (const auto& [what, bytes] :
+       std::vector<std::pair<const char*, std::string>>{{"empty", ""},
+                                                        {"magic", "RZREPLAX" + good.substr(8)},
+                                                        {"version", version},
+                                                        {"truncated", good.substr(0, good.size() - 7)},
+                                                        {"flipped", flipped}}) {
     error.clear();
     EXPECT_FALSE(replay::Decode(bytes, rec, error)) << what;
     EXPECT_FALSE(error.empty()) << what;
@@ -147,7 +150,8 @@ TEST(ReplayFile, KeptRecordingsStayUnderOneMegabyte) {
 TEST(ReplayScript, StepsAndMistakesAreRead) {
   replay::Script s;
   std::string error;
-  ASSERT_TRUE(replay::ParseScript("seed 9\noption sound 1\nhold X 3 # taps\nwait 2\nuntil-scene 1 50\npress F1\n", s, error))
+  ASSERT_TRUE(
+      replay::ParseScript("seed 9\noption sound 1\nhold X 3 # taps\nwait 2\nuntil-scene 1 50\npress F1\n", s, error))
       << error;
   EXPECT_EQ(s.header.seed, 9u);
   EXPECT_EQ(s.header.options[5], 1);
@@ -162,8 +166,8 @@ TEST(ReplayScript, StepsAndMistakesAreRead) {
   ASSERT_EQ(s.commands.size(), 1u);
   EXPECT_EQ(s.commands[0].kind, replay::Command::Await);
   EXPECT_EQ(s.commands[0].limit, 20);
-  for (const char* bad : {"hold Q 2", "hold ESC 2", "wait", "until gNoSuch 1", "option speed 1", "jump 3",
-                          "wait 2 3", "clock 0", "save book 3", "await gNoSuch 1 5"}) {
+  for (const char* bad : {"hold Q 2", "hold ESC 2", "wait", "until gNoSuch 1", "option speed 1", "jump 3", "wait 2 3",
+                          "clock 0", "save book 3", "await gNoSuch 1 5"}) {
     error.clear();
     EXPECT_FALSE(replay::ParseScript(bad, s, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << bad << ": " << error;
@@ -182,16 +186,17 @@ TEST(ReplayCheck, ATamperedFieldIsReportedAtItsStepByName) {
   for (size_t s = 0; s <= 500; ++s)
     for (const auto& c : rec.entries[s].changes)
       if (static_cast<int>(c.index) == field) value = c.value;
-  changes.erase(std::remove_if(changes.begin(), changes.end(), [&](const replay::Change& c) { return static_cast<int>(c.index) == field; }),
+  changes.erase(std::remove_if(changes.begin(), changes.end(),
+                               [&](const replay::Change& c) { return static_cast<int>(c.index) == field; }),
                 changes.end());
   changes.push_back({static_cast<uint32_t>(field), value + 1});
   std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
   const replay::CheckResult r = replay::CheckRecording(rec);
   EXPECT_FALSE(r.same);
   EXPECT_EQ(r.report.rfind("step 500 (scene 0", 0), 0u) << r.report;
-  EXPECT_NE(r.report.find("gTitleLogoCounter: recorded " + std::to_string(value + 1) + ", replayed " +
-                          std::to_string(value)),
-            std::string::npos)
+  EXPECT_NE(
+      r.report.find("gTitleLogoCounter: recorded " + std::to_string(value + 1) + ", replayed " + std::to_string(value)),
+      std::string::npos)
       << r.report;
   EXPECT_EQ(r.hashes.size(), 501u) << "the check stops at the first differing step";
 }
@@ -255,17 +260,18 @@ TEST(ReplayCoverage, TheMoveRecordingsReachTheirMotionsAndEveryKindAttacks) {
   const std::string dir = std::string(RZ_SOURCE_DIR) + "/tests/replay/";
   std::set<int64_t> motions;
   std::set<std::pair<int64_t, int64_t>> casts;  // book, charge request
-  for (const auto& v : Steps(Load(dir + "char0_moves.rec"),
-                             {"gActors[0].state", "gActors[0].motion", "gPlayerStatus.book", "gActors[0].chargeRequest"}))
+  for (const auto& v : Steps(Load(dir + "char0_moves.rec"), {"gActors[0].state", "gActors[0].motion",
+                                                             "gPlayerStatus.book", "gActors[0].chargeRequest"}))
     if (v[0] == kStateMotion) {
       motions.insert(v[1]);
       if (v[1] == 25 || v[1] == 26) casts.insert({v[2], v[3]});
     }
-  const std::set<int64_t> wanted = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 36};
+  const std::set<int64_t> wanted = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 36};
   EXPECT_EQ(motions, wanted);
   for (int64_t book = 1; book <= 5; ++book)
-    for (int64_t request = 7; request <= 9; ++request) EXPECT_TRUE(casts.count({book, request})) << book << " " << request;
+    for (int64_t request = 7; request <= 9; ++request)
+      EXPECT_TRUE(casts.count({book, request})) << book << " " << request;
   std::set<int64_t> attacked;
   for (const auto& v : Steps(Load(dir + "char1_enemies.rec"), {"gActors[1].state", "gActors[1].kind"}))
     if (v[0] == kStateMotion) attacked.insert(v[1]);
@@ -281,7 +287,8 @@ TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndClearsIt) {
   EXPECT_FALSE(r.run.leaked);
   EXPECT_EQ(r.FinalValue("gCurrentCell"), "106") << "room 2";
   EXPECT_EQ(r.FinalValue("gDefeatedCount"), "3");
-  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(r.FinalValue("gActors[" + std::to_string(slot) + "].hp"), "0") << slot;
+  for (int slot = 1; slot <= 3; ++slot)
+    EXPECT_EQ(r.FinalValue("gActors[" + std::to_string(slot) + "].hp"), "0") << slot;
   EXPECT_EQ(r.FinalValue("gActors[0].active"), "1") << "the player stands to the end";
 }
 

@@ -22,7 +22,8 @@ using harness::Context;
 namespace {
 
 enum Variant { kMissing, kEmpty, kShort, kRandom, kFolder, kPipe, kDevice, kVariantCount };
-constexpr const char* kVariantNames[kVariantCount] = {"missing", "empty", "short", "random", "folder", "pipe", "device"};
+constexpr const char* kVariantNames[kVariantCount] = {"missing", "empty", "short", "random",
+                                                      "folder",  "pipe",  "device"};
 
 // Far above the under half a second a run takes (a few seconds in the sanitizer build); a run
 // that waits on a file never reaches it.
@@ -53,7 +54,12 @@ const Kind kKinds[] = {
     {"dat/opt.dat", {}, false, 0, 0, false, {kNone, kNone, kNone, kNone, kNone, kNone, kNone}},
     // A sound and a piece of music of the start: the loader's box, then the start's. A cut
     // sound lacks its data; a cut piece plays what it holds.
-    {"wave/select.wav", {"wave"}, false, 0, 0, false,
+    {"wave/select.wav",
+     {"wave"},
+     false,
+     0,
+     0,
+     false,
      {kWaveOpen, kNotWave, {"DATAチャンクの読み込みに失敗しました", kWave}, kNotWave, kWaveOpen, kWaveOpen, kWaveOpen}},
     {"midi/openning.mid", {"midi"}, false, 0, 0, false, {kNoMidi, kNoMidi, kNone, kNoMidi, kNoMidi, kNoMidi, kNoMidi}},
     // The sword file is only written: nothing it holds or is gives a box.

@@ -261,11 +261,10 @@ TEST_F(KeptSaves, TheStartRemovesOnlyItsOwnStaleTemporaries) {
   const std::vector<std::string> stale = {"dat/itm05_0.dat.tmp-" + dead, "dat/itm05_1.dat.tmp-" + dead,
                                           "dat/swd.dat.tmp-" + dead, "combo/combo1.dat.tmp-" + dead,
                                           "combo/combo3.dat.tmp-" + dead};
-  const std::vector<std::string> kept = {"dat/itm05_0.dat.tmp-" + live, "dat/itm05_0.dat.tmp-12ab",
-                                         "dat/itm05_0.dat.tmp-",        "dat/itm05_0.dat.tmpx-" + dead,
-                                         "dat/opt.dat.tmp-" + dead,     "dat/notes.txt",
-                                         "dat/itm05_0.dat.unreadable",  "combo/combo4.dat.tmp-" + dead,
-                                         "combo/mine.tmp-" + dead};
+  const std::vector<std::string> kept = {
+      "dat/itm05_0.dat.tmp-" + live,  "dat/itm05_0.dat.tmp-12ab",     "dat/itm05_0.dat.tmp-",
+      "dat/itm05_0.dat.tmpx-" + dead, "dat/opt.dat.tmp-" + dead,      "dat/notes.txt",
+      "dat/itm05_0.dat.unreadable",   "combo/combo4.dat.tmp-" + dead, "combo/mine.tmp-" + dead};
   for (const std::string& f : stale) WriteFile(dir + "/" + f, "half");
   for (const std::string& f : kept) WriteFile(dir + "/" + f, "keep");
   fs::create_directories(dir + "/dat/itm05_1.dat.tmp-" + std::to_string(DeadPid()) + "/inside");
@@ -279,7 +278,9 @@ TEST_F(KeptSaves, TheStartRemovesOnlyItsOwnStaleTemporaries) {
   for (const std::string& f : stale) EXPECT_FALSE(fs::exists(dir + "/" + f)) << f;
   for (const std::string& f : kept) EXPECT_EQ(ReadFile(dir + "/" + f), "keep") << f;
   std::vector<std::string> dat = Names(dir + "/dat");
-  EXPECT_EQ(std::count_if(dat.begin(), dat.end(), [](const std::string& n) { return n.rfind("itm05_1.dat.tmp-", 0) == 0; }), 1)
+  EXPECT_EQ(
+      std::count_if(dat.begin(), dat.end(), [](const std::string& n) { return n.rfind("itm05_1.dat.tmp-", 0) == 0; }),
+      1)
       << "a folder of that name is not the game's";
   EXPECT_EQ(ReadFile(dir + "/dat/swd.dat").size(), 512u);
 }

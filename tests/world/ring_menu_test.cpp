@@ -272,8 +272,8 @@ TEST_F(Ring, AChoiceWhileARequestIsPendingReplacesItUnlessThatItemHasLeftTheBag)
     int32_t pending;
     bool replaced;
   } cases[] = {
-      {kItemMemoryStone, true}, {kItemClubKey, true},     {kItemDiamondKey, true},
-      {kItemGreenHerb, false},  {kItemRedHerb, false},    {kItemThunderBible, false},
+      {kItemMemoryStone, true}, {kItemClubKey, true},  {kItemDiamondKey, true},
+      {kItemGreenHerb, false},  {kItemRedHerb, false}, {kItemThunderBible, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pending);

@@ -71,7 +71,6 @@ struct Faces {
   std::vector<Tri> floors, undersides, walls;
 };
 
-
 void Load(Faces& f) {
   if (f.mesh == gMapMesh) return;
   f = {};
@@ -119,7 +118,7 @@ std::string Misplaced(const Faces& f, plat::Vec3 cam) {
   for (const Tri& w : f.walls) {
     const float dist = plat::Dot(cam - w.a, w.n);
     if (dist >= -0.01f || dist < -2.0f) continue;  // farther behind: beyond the solid the face closes
-    const plat::Vec3 q = cam - w.n * dist;  // on the wall's plane
+    const plat::Vec3 q = cam - w.n * dist;         // on the wall's plane
     // Project on the plane's two widest axes.
     const bool dropX = std::fabs(w.n.x) >= std::fabs(w.n.z);
     const bool in = dropX ? Inside2D(q.z, q.y, w.a.z, w.a.y, w.b.z, w.b.y, w.c.z, w.c.y)
@@ -156,9 +155,11 @@ Walk gWalk;
 std::string Where(const Leg& leg, uint64_t tick, plat::Vec3 cam) {
   const Actor& p = gActors[0];
   char s[220];
-  std::snprintf(s, sizeof s, "leg room %d from (%.1f %.1f %.1f) keys %s, tick %llu in cell %d: player (%.2f %.2f %.2f), camera (%.2f %.2f %.2f)",
-                leg.room, leg.x, leg.y, leg.z, leg.keys, static_cast<unsigned long long>(tick), gCurrentCell, p.position[0],
-                p.position[1], p.position[2], cam.x, cam.y, cam.z);
+  std::snprintf(s, sizeof s,
+                "leg room %d from (%.1f %.1f %.1f) keys %s, tick %llu in cell %d: player (%.2f %.2f %.2f), camera "
+                "(%.2f %.2f %.2f)",
+                leg.room, leg.x, leg.y, leg.z, leg.keys, static_cast<unsigned long long>(tick), gCurrentCell,
+                p.position[0], p.position[1], p.position[2], cam.x, cam.y, cam.z);
   return s;
 }
 
