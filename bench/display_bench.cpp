@@ -37,7 +37,8 @@ int main() {
   for (int i = 0; i < 320 * 128; ++i) keyed->Pixels16()[i] = (i / 7) % 3 ? 0x1234 : 0;
   keyed->SetColorKey(0, 0);
 
-  Measure("stretch 320x240 -> 800x600", 500, 800.0 * 600, [&] { gBackBuffer->Blt(nullptr, pic, nullptr, plat::kBltWait, nullptr); });
+  Measure("stretch 320x240 -> 800x600", 500, 800.0 * 600,
+          [&] { gBackBuffer->Blt(nullptr, pic, nullptr, plat::kBltWait, nullptr); });
   const plat::Rect gauge{0, 20, 800, 340};
   Measure("keyed stretch 320x128 -> 800x320", 500, 800.0 * 320,
           [&] { gBackBuffer->Blt(&gauge, keyed, nullptr, plat::kBltKeySrc | plat::kBltWait, nullptr); });

@@ -61,7 +61,8 @@ std::string BenchPiece() {
     ev(0, {0x82, 36 + beat % 4, 0});
   }
   ev(0, {0xFF, 0x2F, 0x00});
-  return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + Be32(static_cast<uint32_t>(t.size())) + t;
+  return std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" +
+         Be32(static_cast<uint32_t>(t.size())) + t;
 }
 
 plat::WaveFormat Mono16(uint32_t rate) {
@@ -82,7 +83,7 @@ double Run(bool sounds, bool music) {
   if (sounds) {
     for (int i = 0; i < 19; ++i) {
       const uint32_t rate = i % 2 ? 22050 : 44100;  // half of them need rate conversion at load
-      const uint32_t bytes = rate * 2;               // one second
+      const uint32_t bytes = rate * 2;              // one second
       plat::SoundBuffer* b = device->CreateBuffer(Mono16(rate), bytes);
       void* p1;
       void* p2;
@@ -140,7 +141,6 @@ double Run(bool sounds, bool music) {
   return seconds / audio;
 }
 
-
 template <typename F>
 double Median(F run) {
   std::array<double, 5> t{};
@@ -151,7 +151,7 @@ double Median(F run) {
 
 // The piece rendered offline through the sequencer and one synthesizer setting.
 struct Render {
-  double cost = 0;  // median fraction of one core
+  double cost = 0;             // median fraction of one core
   std::vector<float> samples;  // interleaved stereo, the last run's
 };
 

@@ -183,14 +183,14 @@ int main(int argc, char** argv) {
   const float d[3] = {cam[3], cam[4], cam[5]}, u[3] = {cam[6], cam[7], cam[8]};
   const float r[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
   auto dot = [&](const float* a) { return a[0] * p[0] + a[1] * p[1] + a[2] * p[2]; };
-  const GLfloat view[16] = {r[0], u[0], -d[0], 0, r[1], u[1], -d[1], 0, r[2], u[2], -d[2], 0,
-                            -dot(r), -dot(u), dot(d), 1};
+  const GLfloat view[16] = {r[0], u[0], -d[0], 0, r[1],    u[1],    -d[1],  0,
+                            r[2], u[2], -d[2], 0, -dot(r), -dot(u), dot(d), 1};
   const float scale = std::max(W, H) * 0.5f / field;
   glViewport(0, 0, W, H);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glFrustum(-W * 0.5 / scale * front, W * 0.5 / scale * front, -H * 0.5 / scale * front, H * 0.5 / scale * front,
-            front, back);
+  glFrustum(-W * 0.5 / scale * front, W * 0.5 / scale * front, -H * 0.5 / scale * front, H * 0.5 / scale * front, front,
+            back);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
   glEnable(GL_DEPTH_TEST);

@@ -56,7 +56,8 @@ Copied CopyTree(const fs::path& src, const fs::path& dst, bool sync) {
   auto t0 = Clock::now();
   patcher::CopySession session(srcFd.get(), dstFd.get());
   for (auto& [key, attr] : dirs.GetEntries())
-    if (key != "./" && !patcher::MakeFolderBeneath(dstFd.get(), key)) std::fprintf(stderr, "mkdir %s failed\n", key.c_str());
+    if (key != "./" && !patcher::MakeFolderBeneath(dstFd.get(), key))
+      std::fprintf(stderr, "mkdir %s failed\n", key.c_str());
   for (auto& [key, attr] : files.GetEntries()) {
     if (!session.Copy(key)) std::fprintf(stderr, "copy %s failed\n", key.c_str());
   }
@@ -102,9 +103,9 @@ int main(int argc, char** argv) {
     size_t readOnly = 0;
     for (auto& [key, attr] : walkFiles.GetEntries()) readOnly += patcher::LookupBeneath(fd.get(), key).readOnly;
     auto w2 = Clock::now();
-    std::printf("%-5s walk (folders + files) %.3f s for %zu entries; compare lookups %.3f s (%zu read-only)\n",
-                part, Seconds(w0, w1), walkDirs.GetEntries().size() + walkFiles.GetEntries().size(),
-                Seconds(w1, w2), readOnly);
+    std::printf("%-5s walk (folders + files) %.3f s for %zu entries; compare lookups %.3f s (%zu read-only)\n", part,
+                Seconds(w0, w1), walkDirs.GetEntries().size() + walkFiles.GetEntries().size(), Seconds(w1, w2),
+                readOnly);
 
     Copied plain = CopyTree(s, work / "ours", false);
     double cp = Shell("cp -r '" + s.string() + "' '" + (work / "cp").string() + "'");

@@ -139,25 +139,29 @@ void WriteRoom(const std::string& dir) {
   sc.objects.push_back(MaterialItem("RoomMat", dir + "/room.bmp").obj);
   sc.objects.push_back(m.Mesh("RoomMesh", "RoomMat").obj);
   xw::Bytes b = xw::WriteText(sc);
-  std::ofstream(dir + "/room", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(dir + "/room", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 void WriteCharacter(const std::string& dir) {
   struct Part {
     const char* name;
     float pos[3], half[3];
-  } parts[] = {{"body", {0, 1.2f, 0}, {0.3f, 0.4f, 0.2f}},  {"head", {0, 0.6f, 0}, {0.18f, 0.18f, 0.18f}},
-               {"armL", {-0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}}, {"armR", {0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}},
-               {"legL", {-0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}}, {"legR", {0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}},
-               {"handL", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}}, {"handR", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}},
-               {"footL", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}, {"footR", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}};
+  } parts[] = {
+      {"body", {0, 1.2f, 0}, {0.3f, 0.4f, 0.2f}},          {"head", {0, 0.6f, 0}, {0.18f, 0.18f, 0.18f}},
+      {"armL", {-0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}},    {"armR", {0.45f, 0.2f, 0}, {0.1f, 0.35f, 0.1f}},
+      {"legL", {-0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}},  {"legR", {0.15f, -0.8f, 0}, {0.12f, 0.4f, 0.12f}},
+      {"handL", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}},     {"handR", {0, -0.4f, 0}, {0.08f, 0.08f, 0.08f}},
+      {"footL", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}, {"footR", {0, -0.45f, -0.1f}, {0.1f, 0.05f, 0.18f}}};
   const int parent[] = {-1, 0, 0, 0, 0, 0, 2, 3, 4, 5};
   std::vector<xw::Item> frames(10);
   for (int i = 9; i >= 0; --i) {
     MeshData m;
     Box(m, 0, 0, 0, parts[i].half[0], parts[i].half[1], parts[i].half[2]);
-    std::vector<xw::Item> items = {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, parts[i].pos[0], parts[i].pos[1], parts[i].pos[2], 1})}),
-                                   m.Mesh(std::string("Mesh_") + parts[i].name, "Skin")};
+    std::vector<xw::Item> items = {
+        O("FrameTransformMatrix", "",
+          {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, parts[i].pos[0], parts[i].pos[1], parts[i].pos[2], 1})}),
+        m.Mesh(std::string("Mesh_") + parts[i].name, "Skin")};
     for (int c = 9; c > i; --c)
       if (parent[c] == i) items.push_back(frames[c]);
     frames[i] = O("Frame", std::string("Frame_") + parts[i].name, items);
@@ -179,7 +183,8 @@ void WriteCharacter(const std::string& dir) {
   }
   sc.objects.push_back({"AnimationSet", "Walk", anims});
   xw::Bytes b = xw::WriteText(sc);
-  std::ofstream(dir + "/chr", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(dir + "/chr", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // ---- the scene ---------------------------------------------------------------------------------
@@ -285,7 +290,9 @@ struct BenchScene {
 };
 
 // ---- scene dump ------------------------------------------------------------------------------------
-const char* BlendName(int blend) { return blend == 0 ? "alpha" : blend == 1 ? "add" : blend == 2 ? "multiply" : "keep"; }
+const char* BlendName(int blend) {
+  return blend == 0 ? "alpha" : blend == 1 ? "add" : blend == 2 ? "multiply" : "keep";
+}
 
 void DumpFrame(std::FILE* out, Frame* f, const Mat4& parent) {
   Mat4 world = f->GetLocalMatrix() * parent;
@@ -298,7 +305,8 @@ void DumpFrame(std::FILE* out, Frame* f, const Mat4& parent) {
         unsigned argb = (face->GetColor() & 0xFF000000u) |
                         (m ? (c(m->emissive.r) << 16) | (c(m->emissive.g) << 8) | c(m->emissive.b) : 0);
         const char* blend = (face->GetColor() >> 24) < 255 ? "alpha" : "opaque";
-        std::string tex = face->GetTexture() ? std::filesystem::path(face->GetTexture()->FileName()).filename().string() : "-";
+        std::string tex =
+            face->GetTexture() ? std::filesystem::path(face->GetTexture()->FileName()).filename().string() : "-";
         for (size_t k = 1; k + 1 < vs.size(); ++k) {
           std::fprintf(out, "tri");
           for (size_t idx : {size_t(0), k, k + 1}) {
@@ -320,28 +328,29 @@ void DumpScene(const std::string& path, BenchScene& s, float field) {
   s.camera->GetPosition(s.root, &p);
   s.camera->GetOrientation(s.root, &d, &u);
   std::fprintf(out, "# left-handed, y up; clockwise faces are front faces; tan(half angle of width) = field\n");
-  std::fprintf(out, "camera %.6g %.6g %.6g dir %.6g %.6g %.6g up %.6g %.6g %.6g field %.6g front 1 back 100\n", p.x, p.y,
-               p.z, d.x, d.y, d.z, u.x, u.y, u.z, field);
+  std::fprintf(out, "camera %.6g %.6g %.6g dir %.6g %.6g %.6g up %.6g %.6g %.6g field %.6g front 1 back 100\n", p.x,
+               p.y, p.z, d.x, d.y, d.z, u.x, u.y, u.z, field);
   // Opaque meshes first, then the strips in slot order (no depth writes, two-sided).
   DumpFrame(out, s.world, s.world->GetParent()->GetLocalMatrix());
   for (int k = 0; k < kPartsPerSlot; ++k)
-  for (int i = 0; i < kEffectSlotCount; ++i) {
-    if (!s.Shows(i, k)) continue;
-    const EffectPart& part = gEffectSlots[i].parts[k];
-    const EffectVisual& v = part.visual;
-    if (!v.vertices) continue;
-    Mat4 world = part.frame->WorldMatrix();
-    auto c = [](float x) { return static_cast<unsigned>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    unsigned rgb = (c(part.material->emissive.r) << 16) | (c(part.material->emissive.g) << 8) | c(part.material->emissive.b);
-    for (int k = 0; k + 2 < v.count; ++k) {
-      std::fprintf(out, "tri");
-      for (int idx = k; idx < k + 3; ++idx) {
-        Vec3 q = TransformPoint({v.vertices[idx].x, v.vertices[idx].y, v.vertices[idx].z}, world);
-        std::fprintf(out, " %.6g %.6g %.6g %.6g %.6g", q.x, q.y, q.z, v.vertices[idx].tu, v.vertices[idx].tv);
+    for (int i = 0; i < kEffectSlotCount; ++i) {
+      if (!s.Shows(i, k)) continue;
+      const EffectPart& part = gEffectSlots[i].parts[k];
+      const EffectVisual& v = part.visual;
+      if (!v.vertices) continue;
+      Mat4 world = part.frame->WorldMatrix();
+      auto c = [](float x) { return static_cast<unsigned>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      unsigned rgb =
+          (c(part.material->emissive.r) << 16) | (c(part.material->emissive.g) << 8) | c(part.material->emissive.b);
+      for (int k = 0; k + 2 < v.count; ++k) {
+        std::fprintf(out, "tri");
+        for (int idx = k; idx < k + 3; ++idx) {
+          Vec3 q = TransformPoint({v.vertices[idx].x, v.vertices[idx].y, v.vertices[idx].z}, world);
+          std::fprintf(out, " %.6g %.6g %.6g %.6g %.6g", q.x, q.y, q.z, v.vertices[idx].tu, v.vertices[idx].tv);
+        }
+        std::fprintf(out, " flash.bmp %08X %s nocull\n", rgb, BlendName(v.blend));
       }
-      std::fprintf(out, " flash.bmp %08X %s nocull\n", rgb, BlendName(v.blend));
     }
-  }
   std::fclose(out);
 }
 
@@ -355,7 +364,6 @@ void SaveFrame(const std::string& path, const std::vector<uint16_t>& px, int w, 
   }
   WriteBmp24(path, w, h, rgb);
 }
-
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -374,9 +382,8 @@ std::string Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
 }
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
-               "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--isa sse2|avx2|wide]\n");
+  std::fprintf(stderr, "usage: render_bench [--frames N] [--threads N] [--filter nearest|linear] [--only WIDTH]\n"
+                       "                    [--strips 0|100|400] [--bmp FILE] [--scene FILE] [--isa sse2|avx2|wide]\n");
 }
 
 }  // namespace
@@ -401,8 +408,10 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(a, "--filter") && (v = next()) && (!std::strcmp(v, "nearest") || !std::strcmp(v, "linear")))
       filterOnly = !std::strcmp(v, "linear");
     else if (!std::strcmp(a, "--linear")) filterOnly = 1;
-    else if (!std::strcmp(a, "--isa") && (v = next()) && (!std::strcmp(v, "sse2") || !std::strcmp(v, "avx2") || !std::strcmp(v, "wide")))
-      LimitRasterIsa(!std::strcmp(v, "sse2") ? RasterIsa::Sse2 : (!std::strcmp(v, "avx2") ? RasterIsa::Avx2 : RasterIsa::Avx2Wide));
+    else if (!std::strcmp(a, "--isa") && (v = next()) &&
+             (!std::strcmp(v, "sse2") || !std::strcmp(v, "avx2") || !std::strcmp(v, "wide")))
+      LimitRasterIsa(!std::strcmp(v, "sse2") ? RasterIsa::Sse2
+                                             : (!std::strcmp(v, "avx2") ? RasterIsa::Avx2 : RasterIsa::Avx2Wide));
     else {
       Usage();
       return 2;
@@ -425,8 +434,8 @@ int main(int argc, char** argv) {
               scene.room->GetFaceCount(), threads,
               isa == RasterIsa::Sse2 ? "SSE2" : (isa == RasterIsa::Avx2 ? "AVX2" : "AVX2 with AVX-512VL's registers"),
               frames);
-  std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter",
-              "1 core ms", "Mpixel/s", "pool ms", "Mpixel/s", "gain");
+  std::printf("%-9s %6s %-7s | %9s %9s | %9s %9s | %6s | pool vs one core\n", "size", "strips", "filter", "1 core ms",
+              "Mpixel/s", "pool ms", "Mpixel/s", "gain");
   const float field = 0.8f;
   const int sizes[4][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}};
   const int stripCounts[3] = {0, 100, 400};

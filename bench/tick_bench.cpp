@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     live = 0;
     for (const EffectSlot& s : gEffectSlots) live += s.state != kEffectFree && s.kind == kEffectBurst;
     for (int n = live; n < kEffectSlotCount; ++n) {
+      // clang-format off
       SpawnEffect({.kind = kEffectBurst, .builder = 2, .refFrame = gActors[0].bodyFrame, .partCount = 15, .rate = 0.005f,
                    .size = 1.0f, .param = 4.0f, .y = 1.0f, .r = 1.0f, .g = 0.8f, .b = 0.5f, .texture = 18});
+      // clang-format on
     }
   };
   for (int i = 0; i < 250; ++i) {  // past the first tick of every burst

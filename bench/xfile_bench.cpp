@@ -49,13 +49,14 @@ xw::Scene BigScene() {
                          O("TextureFilename", "", {S("tex/floor" + std::to_string(m) + ".bmp")})}));
   }
   xw::Scene s;
-  s.objects.push_back({"Mesh",
-                       "room",
-                       {I({nv}), F(verts), I({nf}), I(faces),
-                        O("MeshNormals", "", {I({1}), F(normals), I({nf}), I(normalFaces)}),
-                        O("MeshTextureCoords", "", {I({nv}), F(uvs)}), O("MeshMaterialList", "", matList)}});
+  s.objects.push_back(
+      {"Mesh",
+       "room",
+       {I({nv}), F(verts), I({nf}), I(faces), O("MeshNormals", "", {I({1}), F(normals), I({nf}), I(normalFaces)}),
+        O("MeshTextureCoords", "", {I({nv}), F(uvs)}), O("MeshMaterialList", "", matList)}});
   // A chain of 20 frames, each animated.
-  xw::Item chain = O("Frame", "Frame19", {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1})})});
+  xw::Item chain =
+      O("Frame", "Frame19", {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1})})});
   for (int i = 18; i >= 0; --i) {
     chain = O("Frame", "Frame" + std::to_string(i),
               {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1})}), chain});
@@ -72,8 +73,8 @@ xw::Scene BigScene() {
       pos.push_back(I({t, 3}));
       pos.push_back(F({0, 1, a}));
     }
-    anims.push_back(O("Animation", "", {R("Frame" + std::to_string(i)), O("AnimationKey", "", rot),
-                                        O("AnimationKey", "", pos)}));
+    anims.push_back(
+        O("Animation", "", {R("Frame" + std::to_string(i)), O("AnimationKey", "", rot), O("AnimationKey", "", pos)}));
   }
   s.objects.push_back({"AnimationSet", "motion", anims});
   return s;
@@ -104,7 +105,9 @@ int main() {
     const char* label;
     xw::Bytes bytes;
   };
-  const Case cases[] = {{"text", text}, {"binary", bin}, {"compressed text", xw::Compress(text)},
+  const Case cases[] = {{"text", text},
+                        {"binary", bin},
+                        {"compressed text", xw::Compress(text)},
                         {"compressed binary", xw::Compress(bin)}};
   const std::string path = "xfile_bench.tmp";
   for (const Case& c : cases) {
@@ -113,8 +116,8 @@ int main() {
       out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
     }
     const double ms = LoadMs(path, 10);
-    std::printf("%s (%zu KB, 6000 faces, 20 animations x 480 keys): %.2f ms per load\n", c.label,
-                c.bytes.size() / 1024, ms);
+    std::printf("%s (%zu KB, 6000 faces, 20 animations x 480 keys): %.2f ms per load\n", c.label, c.bytes.size() / 1024,
+                ms);
   }
   std::remove(path.c_str());
   return 0;

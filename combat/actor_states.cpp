@@ -81,8 +81,8 @@ void HealFlash(Actor* a) {
 }
 
 void GetUp(Actor* a) {
-  SpawnEffect(kEffectSpiralRing, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f,
-              a->radius * 0.5f, 0.0f, 0.8f, 0.8f, 1.0f, 18, 0.0f, 0);
+  SpawnEffect(kEffectSpiralRing, 2, a->slot, a->bodyFrame, 36, kSpiralRingRate, 2.0f, a->radius, 0.0f, a->radius * 0.5f,
+              0.0f, 0.8f, 0.8f, 1.0f, 18, 0.0f, 0);
   a->invulnerableTicks = kGetUpInvulnerableTicks;
   EndAndClearActorState(a);
 }

@@ -77,6 +77,7 @@ void UpdateBombKind(int slot, bool falling) {
     StoreEffectWorldPosition(s);
     const float ground = falling ? s.y : s.y - s.param;
     const float flash = falling ? s.y + 0.2f : s.y - s.param + 0.05f;
+    // clang-format off
     SpawnEffect({.kind = kEffectPillar, .builder = 5, .owner = 0, .refFrame = gSceneRoot, .partCount = 3,
                  .rate = 0.01f, .size = 0.75f, .param = 3, .x = s.x, .y = ground, .z = s.z, .r = s.r, .g = s.g,
                  .b = s.b, .texture = 11});
@@ -86,6 +87,7 @@ void UpdateBombKind(int slot, bool falling) {
     SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = 0, .refFrame = gSceneRoot, .partCount = 1,
                  .rate = 0.01f, .size = 8, .param = 8, .x = s.x, .y = flash, .z = s.z, .r = s.r, .g = s.g,
                  .b = s.b, .texture = 10});
+    // clang-format on
     if (falling) PlaySound(kSoundBomb);
     ResolveAttackHit(s.frame, s.owner, AreaReach(s), s.damage, kReactionSpeed, s.element, kHitLaunchHigh);
     return;
@@ -96,10 +98,8 @@ void UpdateBombKind(int slot, bool falling) {
     if (p.life != 0) continue;
     p.life = 0.01f;
     if (p.frame) {
-      if (falling)
-        p.frame->SetPosition(s.frame, 0, (s.y - 0.5f) * (1 - t), 0);
-      else
-        p.frame->SetPosition(s.frame, 3 * t * h * s.x, 3 * t * h * s.y, -(h * h * h + 6 * t * h * h) * s.z);
+      if (falling) p.frame->SetPosition(s.frame, 0, (s.y - 0.5f) * (1 - t), 0);
+      else p.frame->SetPosition(s.frame, 3 * t * h * s.x, 3 * t * h * s.y, -(h * h * h + 6 * t * h * h) * s.z);
     }
     break;
   }
@@ -122,7 +122,8 @@ void UpdateBombKind(int slot, bool falling) {
 struct Base {
   float x, z;
 };
-constexpr auto kSpikeBase = std::to_array<Base>({{-0.57f, 0.19f}, {0, 0.6f}, {0.57f, 0.19f}, {-0.35f, -0.49f}, {0.35f, -0.49f}});
+constexpr auto kSpikeBase =
+    std::to_array<Base>({{-0.57f, 0.19f}, {0, 0.6f}, {0.57f, 0.19f}, {-0.35f, -0.49f}, {0.35f, -0.49f}});
 static_assert(kSpikeBase.size() == 5);
 // The two base points of each triangle (indices into kSpikeBase).
 constexpr auto kSpikeTriangles = std::to_array<std::array<int, 2>>({{0, 1}, {2, 1}, {0, 3}, {2, 4}, {3, 4}});
@@ -147,9 +148,7 @@ void GrowSpike(EffectSlot& s, int phase, float t) {
     if (!vis.vertices || vis.count < 3) continue;
     float ax = 0, ay = 0, az = 0, bx = 0, bz = 0;  // apex, and the base offset
     switch (phase) {
-      case 2:
-        ay = 2.5f * p * t;
-        break;
+      case 2: ay = 2.5f * p * t; break;
       case 3:
         ay = 1.75f * p * t;
         az = 1.5f * p * t + 0.375f;
@@ -210,9 +209,11 @@ void UpdateEffectIceCrystal(int slot) {
       float reach = s.param;
       if (phase == kCrystalFade - 1) {
         reach = 1.5f * s.param;
+        // clang-format off
         SpawnEffect({.kind = kEffectBurstUp, .builder = 3, .owner = 0, .refFrame = gSceneRoot, .partCount = 15,
                      .rate = 0.025f, .size = 6, .param = 3, .x = s.x, .y = s.y, .z = s.z, .r = 0.9f, .g = 0.9f,
                      .b = 1, .texture = 21});
+        // clang-format on
       }
       if (s.damage > 0) ResolveAttackHit(s.frame, s.owner, reach, s.damage, 0.1f, s.element, kHitKnockDown);
       return;

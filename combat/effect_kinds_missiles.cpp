@@ -41,10 +41,8 @@ void UpdateMissileKind(int slot, const MissileStyle& m, bool startSound) {
   EffectSlot& s = gEffectSlots[slot];
   if (s.state == kEffectSpawned) {
     if (startSound) {
-      if (s.element == 1)
-        PlaySound(kSoundFire);
-      else if (s.element == 2)
-        PlaySound(kSoundThunder);
+      if (s.element == 1) PlaySound(kSoundFire);
+      else if (s.element == 2) PlaySound(kSoundThunder);
     }
     s.frame->SetPosition(s.refFrame, s.x, s.y, s.z);
     s.frame->SetOrientation(s.refFrame, 0, 0, 1, 0, 1, 0);

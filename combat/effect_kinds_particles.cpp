@@ -28,12 +28,9 @@ void BurstDirection(int kind, float param, float v[3]) {
   const float half = param / 2;
   v[0] = RandomOffset(param) - half;
   v[1] = kind == kEffectBurstUp ? RandomOffset(param) : RandomOffset(param) - half;
-  if (kind == kEffectBurstFront)
-    v[2] = RandomOffset(param) - param;
-  else if (kind == kEffectBurstBack)
-    v[2] = RandomOffset(param);
-  else
-    v[2] = RandomOffset(param) - half;
+  if (kind == kEffectBurstFront) v[2] = RandomOffset(param) - param;
+  else if (kind == kEffectBurstBack) v[2] = RandomOffset(param);
+  else v[2] = RandomOffset(param) - half;
 }
 
 // The first tick places the slot like its reference and the parts start on the next; true

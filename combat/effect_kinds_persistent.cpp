@@ -21,6 +21,7 @@ constexpr int kTrailVertices = 22;
 constexpr int kChargeShowHold = 10;
 
 // Trail colour by the element of the sword in that hand.
+// clang-format off
 constexpr auto kElementColours = std::to_array<plat::Vec3>({
     {1, 1, 1},           // none
     {1, 0.6f, 0.6f},     // fire
@@ -28,6 +29,7 @@ constexpr auto kElementColours = std::to_array<plat::Vec3>({
     {0.6f, 0.6f, 1},     // ice
     {0.6f, 1, 0.8f},     // holy
 });
+// clang-format on
 static_assert(kElementColours.size() == 5);
 
 plat::Vec3 TrailColour(bool right) {
@@ -90,10 +92,8 @@ void UpdateEffectChargeAura(int slot) {
   s.frame->SetPosition(body, s.x, s.y, s.z);
   if (s.owner != 0) return;
   // The player's aura shows only while a charge is being held.
-  if (gHoldX > kChargeShowHold || gHoldZ > kChargeShowHold)
-    s.frame->SetPosition(body, s.x, s.y, s.z);
-  else
-    s.frame->SetPosition(body, s.x, kEffectParkHeight, s.z);
+  if (gHoldX > kChargeShowHold || gHoldZ > kChargeShowHold) s.frame->SetPosition(body, s.x, s.y, s.z);
+  else s.frame->SetPosition(body, s.x, kEffectParkHeight, s.z);
 }
 
 void UpdateEffectSwordTrail(int slot) {
@@ -123,10 +123,8 @@ void UpdateEffectSwordTrail(int slot) {
       return;
     }
     case 3:
-    case 4:
-      break;
-    default:
-      return;
+    case 4: break;
+    default: return;
   }
   s.frame->SetPosition(gSceneRoot, 0, 0, 0);
   if (s.state == 3 && playerState < kStateMotion) {

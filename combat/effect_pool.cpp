@@ -46,8 +46,8 @@ void SetSpawnEffectSeam(SpawnEffectSeam seam) { Seam() = std::move(seam); }
 void SpawnEffect(int kind, int builder, int owner, plat::Frame* refFrame, int partCount, float rate, float size,
                  float param, float x, float y, float z, float r, float g, float b, int texture, float damage,
                  int element) {
-  SpawnEffect(SpawnArgs{kind, builder, owner, refFrame, partCount, rate, size, param, x, y, z, r, g, b, texture,
-                        damage, element});
+  SpawnEffect(SpawnArgs{kind, builder, owner, refFrame, partCount, rate, size, param, x, y, z, r, g, b, texture, damage,
+                        element});
 }
 
 void SpawnEffect(const SpawnArgs& a) {
@@ -55,8 +55,8 @@ void SpawnEffect(const SpawnArgs& a) {
   if (!a.refFrame) return;
   // MENDED: a kind, builder or owner out of range would index past its table; such a spawn
   // is dropped.
-  if (a.kind < 1 || a.kind > kEffectKindCount || a.builder < 0 || a.builder >= kEffectBuilderCount ||
-      a.owner < 0 || a.owner >= kActorCount || a.partCount < 0)
+  if (a.kind < 1 || a.kind > kEffectKindCount || a.builder < 0 || a.builder >= kEffectBuilderCount || a.owner < 0 ||
+      a.owner >= kActorCount || a.partCount < 0)
     return;
   const int slot = FindFreeSlot(a.owner);
   if (slot < 0) return;
@@ -144,6 +144,7 @@ void ReleaseEffectSlot(int slot) {
 }
 
 bool CreatePersistentEffects() {
+  // clang-format off
   static constexpr auto kPersistent = std::to_array<SpawnArgs>({
       {.kind = kEffectShadow, .builder = 0, .owner = 0, .partCount = 1, .rate = 1.0f, .size = 10.0f,
        .param = 10.0f, .r = 1, .g = 1, .b = 1, .texture = 9},
@@ -160,6 +161,7 @@ bool CreatePersistentEffects() {
       {.kind = kEffectSwordTrail, .builder = 6, .owner = 0, .partCount = 1, .rate = 1.0f, .size = 1.0f,
        .param = 2.0f, .r = 1, .g = 1, .b = 1, .texture = 11},
   });
+  // clang-format on
   static_assert(kPersistent.size() == kPersistentEffectSlots);
   // MENDED: reports failure unless every one of the seven took its own slot, so the loading
   // box can appear.

@@ -77,15 +77,15 @@ constexpr int32_t kEffectFinished = 100;
 struct SpawnArgs {
   int kind = 0;
   int builder = 0;
-  int owner = 0;               // actor row 0-3
+  int owner = 0;  // actor row 0-3
   plat::Frame* refFrame = nullptr;
   int partCount = 0;
   float rate = 0;
-  float size = 0;              // scale of the builder's shape; not stored
+  float size = 0;  // scale of the builder's shape; not stored
   float param = 0;
-  float x = 0, y = 0, z = 0;   // relative to refFrame
+  float x = 0, y = 0, z = 0;  // relative to refFrame
   float r = 0, g = 0, b = 0;
-  int texture = 0;             // texture id for the builder; not stored
+  int texture = 0;  // texture id for the builder; not stored
   float damage = 0;
   int element = 0;
 };

@@ -11,12 +11,14 @@
 #include "world/game_records.h"
 
 namespace {
+// clang-format off
 constexpr auto kModelNames = FixedTable<const char*, kEnemyKindCount>({
     "obj/chr/zombie",   "obj/chr/zombie2",  "obj/chr/Dullahan",   "obj/chr/Death",  "obj/chr/Death2",
     "obj/chr/Death3",   "obj/chr/ogre",     "obj/chr/z_knight",   "obj/chr/minotaur", "obj/chr/z_minotaur",
     "obj/chr/beast",    "obj/chr/hunter",   "obj/chr/hunter2",    "obj/chr/dark",   "obj/chr/dark2",
     "obj/chr/mystery",  "obj/chr/mystery2", "obj/chr/holy",       "obj/chr/ruin",   "obj/chr/satan",
 });
+// clang-format on
 static_assert(NamesFit(kModelNames, kEnemyModelNameBytes));
 }  // namespace
 
@@ -78,8 +80,8 @@ bool BuildEnemy(Actor& a, int slot, int kind, float x, float y, float z) {
   a.groundPoint[1] = y;
 
   plat::Vec3 at;
-  if (!a.bodyFrame->SetPosition(gSceneRoot, x, y, z) ||
-      !a.bodyFrame->SetOrientation(gSceneRoot, 0, 0, 1, 0, 1, 0) || !a.bodyFrame->GetPosition(gSceneRoot, &at))
+  if (!a.bodyFrame->SetPosition(gSceneRoot, x, y, z) || !a.bodyFrame->SetOrientation(gSceneRoot, 0, 0, 1, 0, 1, 0) ||
+      !a.bodyFrame->GetPosition(gSceneRoot, &at))
     return false;
   a.position[0] = a.previousPosition[0] = at.x;
   a.position[1] = a.previousPosition[1] = at.y;

@@ -44,9 +44,9 @@ struct EnemyKindParams {
   float radius;
   int32_t reactionAllowed[4];  // light and heavy knock-downs, knock-back, launch, stun
   int32_t aiType;
-  float attackZ01;             // z of attack points 0 and 1, at (0, 1, z) on the body
-  float attackZ2;              // z of attack point 2
-  int32_t elementPercent[4];   // fire, thunder, ice, holy
+  float attackZ01;            // z of attack points 0 and 1, at (0, 1, z) on the body
+  float attackZ2;             // z of attack point 2
+  int32_t elementPercent[4];  // fire, thunder, ice, holy
 };
 extern const std::array<EnemyKindParams, kEnemyKindCount> kEnemyKindParams;
 

@@ -17,10 +17,12 @@ std::array<int32_t, kActorCount> gEnemyAiCounter{};
 std::array<int32_t, kActorCount> gEnemyAiReset{};
 std::array<int32_t, kActorCount> gEnemyAiAction{};
 
+// clang-format off
 const std::array<EnemyAiAction, kEnemyAiActionCount> gEnemyAiActions = FixedTable<EnemyAiAction, kEnemyAiActionCount>({
     AiTurnToPlayer, AiWalkToPlayer, AiBackOff, AiCircle1, AiCircle2, AiWander1, AiWander2,
     AiAttack0, AiAttack1, AiAttack2, AiGuard, AiRunToPlayer,
 });
+// clang-format on
 
 namespace {
 

@@ -61,12 +61,15 @@ bool EndAt(Actor* a, float end) {
 }
 
 void BlueGather(const Actor* a, int parts) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectGather, .builder = 2, .partCount = parts, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
                 .y = 1.0f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 18});
+  // clang-format on
 }
 
 // An ice crystal rising at (x, 0, z) with its burst and flash; it deals attack x 1, ice.
 void Ice(const Actor* a, float x, float z, float size, float param, float burstParam) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size,
                 .param = param, .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17,
                 .damage = Power(a, 1.0f), .element = 3});
@@ -85,6 +88,7 @@ void Bomb(const Actor* a, float x, float y, float z, float rate, float damage = 
   SpawnFrom(a, {.kind = kEffectArcBomb, .builder = 2, .partCount = 20, .rate = rate, .size = 4.0f, .param = 1.0f,
                 .x = x, .y = y, .z = z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = damage,
                 .element = element});
+  // clang-format on
 }
 
 // The gather of a projectile motion on every tick of its range (it also sets stepFlag), then
@@ -130,8 +134,8 @@ struct FirstStrike {
   float add;
   float lunge;
   EnemyBlow blow;
-  bool clearBefore;     // [83, 85) also re-arms
-  bool flash = false;   // a charge flash at [80, 81]
+  bool clearBefore;    // [83, 85) also re-arms
+  bool flash = false;  // a charge flash at [80, 81]
 };
 
 void RunFirstStrike(Actor* a, const FirstStrike& s) {
@@ -284,11 +288,13 @@ struct MissileShot {
 };
 
 void LaunchMissile(const Actor* a, const MissileShot& m) {
+  // clang-format off
   SpawnFrom(a, {.kind = kEffectMissile, .builder = m.builder, .partCount = 20, .rate = m.rate, .size = m.size,
                 .param = m.param, .y = m.y, .z = -1.0f, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture,
                 .damage = m.damage, .element = m.element});
   SpawnFrom(a, {.kind = kEffectBurst, .builder = m.builder, .partCount = 40, .rate = 0.025f, .size = 6.0f,
                 .param = 4.0f, .y = m.y, .r = m.r, .g = m.g, .b = m.b, .texture = m.texture});
+  // clang-format on
 }
 
 // Zombie's and Ghoul's spit: three gathers, a missile at [92.9, 93], then the lunge (and
@@ -330,8 +336,10 @@ void RunFireMissile(Actor* a, float start, float size) {
   OneShots once(a);
   if (once.Fire(In(f, start, start + 1.0f))) SpawnChargeFlash(a);
   if (once.Fire(In(f, start + 3.0f, start + 3.5f))) {
+    // clang-format off
     LaunchMissile(a, {.builder = 3, .rate = 0.04f, .size = size, .param = 0.2f, .y = 1.5f, .r = 1.0f,
                       .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 20.0f, .element = 1});
+    // clang-format on
   }
   once.Close();
   EndAt(a, start + 10.0f);
@@ -345,10 +353,12 @@ bool EnemyMotionZombie0(Actor* a) {
 }
 
 bool EnemyMotionZombie1(Actor* a) {
+  // clang-format off
   RunSpit(a,
           {.builder = 2, .rate = 0.04f, .size = 6.0f, .param = 0.1f, .y = 1.0f, .r = 0.8f, .g = 1.0f, .b = 0.8f,
            .texture = 14, .damage = Power(a, 1.0f), .element = 0},
           false);
+  // clang-format on
   return true;
 }
 
@@ -363,10 +373,12 @@ bool EnemyMotionGhoul0(Actor* a) {
 }
 
 bool EnemyMotionGhoul1(Actor* a) {
+  // clang-format off
   RunSpit(a,
           {.builder = 2, .rate = 0.02f, .size = 8.0f, .param = 0.15f, .y = 1.0f, .r = 1.0f, .g = 0.8f, .b = 0.9f,
            .texture = 14, .damage = Power(a, 1.0f), .element = 0},
           true);
+  // clang-format on
   return true;
 }
 
@@ -379,6 +391,7 @@ bool EnemyMotionDullahan1(Actor* a) {
   PoseAndAdvance(a, 0.06f);
   const bool block = AddIn(a, 93.0f, 97.0f, 0.1f);
   if (GatherThenLaunch(a, {90.8f, 91.0f}, 15, {92.9f, 93.0f})) {
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectLightningMoving, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                   .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
                   .damage = Power(a, 1.0f), .element = 2});
@@ -386,6 +399,7 @@ bool EnemyMotionDullahan1(Actor* a) {
     SpawnFrom(a, {.kind = kEffectSparkleCloud, .builder = 2, .partCount = 10, .rate = 0.02f, .size = 10.0f,
                   .param = 1.5f, .y = 0.4f, .z = -1.5f, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18,
                   .damage = 0.07f});
+    // clang-format on
   }
   const float f = a->frameTime;
   if (block && f >= 95.5f) Lunge(a, 0.05f);
@@ -467,10 +481,12 @@ bool EnemyMotionIcePhantom2(Actor* a) {
 }
 
 bool EnemyMotionRedPhantom2(Actor* a) {
+  // clang-format off
   RunPhantomCast(a, 15, [a] {
     LaunchMissile(a, {.builder = 3, .rate = 0.02f, .size = 8.0f, .param = 0.15f, .y = 1.0f, .r = 1.0f, .g = 1.0f,
                       .b = 1.0f, .texture = 19, .damage = Power(a, 1.0f), .element = 1});
   });
+  // clang-format on
   return true;
 }
 
@@ -758,6 +774,7 @@ bool EnemyMotionRuin1(Actor* a) {
 }
 
 bool EnemyMotionRuin2(Actor* a) {
+  // clang-format off
   static constexpr auto kSwings = FixedTable<Range, 6>({{113.0f, 113.2f},
                                                         {115.0f, 115.3f},
                                                         {117.0f, 117.3f},
@@ -770,6 +787,7 @@ bool EnemyMotionRuin2(Actor* a) {
                                                       {119.0f, 119.5f},
                                                       {121.0f, 121.5f},
                                                       {123.0f, 123.5f}});
+  // clang-format on
   if (a->frameTime < 110.0f) a->frameTime = 110.0f;
   PoseAndAdvance(a, 0.075f);
   if (WindowOf(kSwings, a->frameTime) >= 0) PlaySound(kSoundSwing);
@@ -799,12 +817,14 @@ bool EnemyMotionGeorubatos0(Actor* a) {
   for (std::size_t i = 0; i < kPillars.size(); ++i) {
     if (!once.Fire(In(f, kPillars[i]))) continue;
     const float z = -2.0f * static_cast<float>(i + 1);
+    // clang-format off
     SpawnFrom(a, {.kind = kEffectPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
                   .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 11, .damage = Power(a, 4.0f), .element = 1});
     SpawnFrom(a, {.kind = kEffectBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
                   .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 18});
     SpawnFrom(a, {.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f, .param = 8.0f,
                   .y = 0.5f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.6f, .texture = 10});
+    // clang-format on
   }
   once.Close();
   return EndAt(a, 90.0f);

@@ -34,6 +34,7 @@ constexpr int32_t kHammerSpecialLeft = 16;
 constexpr double kPercentFactor = static_cast<double>(0.01f);
 
 // Every hit effect is owned by the player's row, follows the target's body and sits 1 above it.
+// clang-format off
 constexpr SpawnArgs kHitFlash{.kind = kEffectFlash, .builder = 4, .partCount = 3, .rate = 0.025f, .size = 3.0f,
                               .param = 5.0f, .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10};
 constexpr SpawnArgs kBigHitFlash{.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.01f, .size = 8.0f,
@@ -48,6 +49,7 @@ constexpr SpawnArgs kBurstBack{.kind = kEffectBurstBack, .builder = 2, .partCoun
 constexpr SpawnArgs kBurstFront{.kind = kEffectBurstFront, .builder = 2, .partCount = 30, .rate = 0.025f,
                                 .size = 1.0f, .param = 3.0f, .y = 1.0f, .r = 1.0f, .g = 0.9f, .b = 0.6f,
                                 .texture = 18};
+// clang-format on
 
 void SpawnHitEffect(SpawnArgs a, plat::Frame* target, int32_t textureOffset = 0) {
   a.refFrame = target;
@@ -67,16 +69,11 @@ bool Untouchable(const Actor& t) {
   if (t.invulnerableTicks != 0) return true;
   switch (t.state) {
     case kStateKnockDown:
-    case kStateKnockBack:
-      return t.frameTime > 38.0f;
-    case kStateKnockDownHeavy:
-      return t.frameTime > 53.0f;
-    case kStateLaunched:
-      return t.frameTime > 38.0f || t.frameTime < 34.0f;
-    case kStateCrushed:
-      return true;
-    default:
-      return false;
+    case kStateKnockBack: return t.frameTime > 38.0f;
+    case kStateKnockDownHeavy: return t.frameTime > 53.0f;
+    case kStateLaunched: return t.frameTime > 38.0f || t.frameTime < 34.0f;
+    case kStateCrushed: return true;
+    default: return false;
   }
 }
 
@@ -215,8 +212,8 @@ uint8_t RunAttackHit(const AttackHitCall& call) {
     }
 
     SpawnHitEffect(kHitFlash, t.bodyFrame);
-    const bool darkPlayerBlow = playerBlow && ((rightSword == kHealingSword && rightStruck) ||
-                                               (leftSword == kHealingSword && leftStruck));
+    const bool darkPlayerBlow =
+        playerBlow && ((rightSword == kHealingSword && rightStruck) || (leftSword == kHealingSword && leftStruck));
     const bool darkEnemyBlow = i == 0 && DarkKind(from.kind) && IsOwnAttackPoint(from, call.attackPoint);
     if (darkPlayerBlow || darkEnemyBlow) {
       SpawnHitEffect(kDarkBurst, t.bodyFrame);
@@ -271,8 +268,7 @@ void ApplyHitReaction(Actor* target, float reactionSpeed, int hitType) {
         Relaunch(t);
       } else {
         gViewField = 0.7f;
-        static constexpr int32_t kStates[4] = {kStateHitLight, kStateHitMedium, kStateKnockDown,
-                                               kStateKnockDownHeavy};
+        static constexpr int32_t kStates[4] = {kStateHitLight, kStateHitMedium, kStateKnockDown, kStateKnockDownHeavy};
         static constexpr float kFrames[4] = {30.0f, 45.0f, 32.0f, 47.0f};
         EnterReaction(t, kStates[type], kFrames[type]);
       }
@@ -315,7 +311,6 @@ void ApplyHitReaction(Actor* target, float reactionSpeed, int hitType) {
       t->crushTicks = 0;
       t->state = kStateCrushed;
       break;
-    default:
-      break;  // no such reaction
+    default: break;  // no such reaction
   }
 }

@@ -27,8 +27,8 @@ enum HitType : int32_t {
 // Tests every fighter within reach of the attack point's frame (a hand, sword, foot or
 // effect frame) in the name of attacker slot 0-3; element 0 none, 1 fire, 2 thunder, 3 ice,
 // 4 holy. 0 when at least one fighter was hit, 1 when none was.
-uint8_t ResolveAttackHit(plat::Frame* attackPoint, int attacker, float reach, float power,
-                         float reactionSpeed, int element, int hitType);
+uint8_t ResolveAttackHit(plat::Frame* attackPoint, int attacker, float reach, float power, float reactionSpeed,
+                         int element, int hitType);
 // Puts a struck fighter into the reaction its permissions and state allow; kicks gViewField.
 void ApplyHitReaction(Actor* target, float reactionSpeed, int hitType);
 

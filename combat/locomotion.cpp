@@ -13,6 +13,7 @@
 int32_t gDoubleTapTimer = 100;
 int32_t gCurseTick = 0;
 
+// clang-format off
 constexpr std::array<CameraSteering, 16> kCameraSteering = std::to_array<CameraSteering>({
     {false, 0, 0, 0, 0, 0},    // 0
     {true, 1, 1, 0, 0, 1},     // up: x; away when z < -0.5
@@ -51,6 +52,7 @@ constexpr std::array<TankSteering, 16> kTankSteering = std::to_array<TankSteerin
     {0, 0},   // 14
     {0, 0},   // 15
 });
+// clang-format on
 static_assert(kTankSteering.size() == 16);
 
 namespace {

@@ -63,10 +63,12 @@ void SpawnFrom(const Actor* a, SpawnArgs s) {
 }
 
 void SpawnChargeFlash(const Actor* a, int gatherParts) {
+  // clang-format off
   SpawnFrom(a, {.kind = 20, .builder = 2, .partCount = gatherParts, .rate = 0.03f, .size = 2.0f, .param = 6.0f,
                 .y = 1.0f, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18});
   SpawnFrom(a, {.kind = 3, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 1.0f, .param = 3.0f, .r = 0.7f,
                 .g = 1.0f, .b = 0.9f, .texture = 11});
+  // clang-format on
 }
 
 bool ChainChargeChar0(Actor* a, int ownRequest) {

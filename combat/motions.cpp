@@ -15,6 +15,7 @@ std::array<MotionHandler, kMotionCountChar0> gMotionTableChar0 = FixedTable<Moti
 });
 // Character 1's table is in motions_char1.cpp.
 // Three per kind: motion 0, 1, 2.
+// clang-format off
 std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable = FixedTable<MotionHandler, kEnemyMotionCount>({
     EnemyMotionZombie0,     EnemyMotionZombie1,       EnemyMotionZombie2,        // Zombie
     EnemyMotionGhoul0,      EnemyMotionGhoul1,        EnemyMotionZombie2,        // Ghoul
@@ -37,6 +38,7 @@ std::array<MotionHandler, kEnemyMotionCount> gEnemyMotionTable = FixedTable<Moti
     EnemyMotionRuin0,       EnemyMotionRuin1,         EnemyMotionRuin2,          // Ruin
     EnemyMotionGeorubatos0, EnemyMotionGeorubatos1,   EnemyMotionGeorubatos2,    // Georubatos
 });
+// clang-format on
 static_assert(std::tuple_size_v<decltype(gMotionTableChar0)> == 37);
 static_assert(std::tuple_size_v<decltype(gMotionTableChar1)> == 33);
 static_assert(std::tuple_size_v<decltype(gEnemyMotionTable)> == 60);

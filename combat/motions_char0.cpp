@@ -45,6 +45,7 @@ float RandomSpot() { return static_cast<float>(plat::Random() % 60) * 0.1f - 3.0
 // An ice crystal with its burst and flash 0.2 above it.
 void SpawnIceGroup(const Actor* a, float x, float z, float size, float param, float damage, int element,
                    float burstParam) {
+  // clang-format off
   SpawnFrom(a, {.kind = kKindIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = size, .param = param,
                 .x = x, .z = z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17, .damage = damage,
                 .element = element});
@@ -52,10 +53,12 @@ void SpawnIceGroup(const Actor* a, float x, float z, float size, float param, fl
                 .param = burstParam, .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
   SpawnFrom(a, {.kind = kKindFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
                 .x = x, .y = 0.2f, .z = z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+  // clang-format on
 }
 
 // A pillar with its burst and flash 0.5 above it, all in one colour.
 void SpawnPillarGroup(const Actor* a, float r, float g, float b, float damage, int element) {
+  // clang-format off
   SpawnFrom(a, {.kind = kKindPillar, .builder = 5, .partCount = 3, .rate = 0.01f, .size = 0.8f, .param = 3.0f,
                 .z = -2.0f, .r = r, .g = g, .b = b, .texture = 11, .damage = damage, .element = element});
   SpawnFrom(a, {.kind = kKindBurstUp, .builder = 2, .partCount = 30, .rate = 0.03f, .size = 4.0f, .param = 4.0f,
@@ -70,15 +73,18 @@ void SpawnTrail(const Actor* a, plat::Frame* point, int builder, float rate, flo
   SpawnFrom(a, {.kind = kKindTrail, .builder = builder, .refFrame = point, .partCount = 60, .rate = rate,
                 .size = size, .param = param, .z = z, .r = r, .g = g, .b = b, .texture = texture,
                 .damage = drift});
+  // clang-format on
 }
 
 // The thunder strike of the spells at (x, z): a lightning and its sparkle cloud.
 void SpawnThunder(const Actor* a, float x, float z, float damage) {
+  // clang-format off
   SpawnFrom(a, {.kind = kKindLightning, .builder = 7, .partCount = 3, .rate = 0.02f, .size = 10.0f, .param = 1.0f,
                 .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16, .damage = damage,
                 .element = 2});
   SpawnFrom(a, {.kind = kKindSparkleCloud, .builder = 2, .partCount = 3, .rate = 0.02f, .size = 10.0f,
                 .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18});
+  // clang-format on
 }
 
 void SpawnThunderAtRandom(const Actor* a, float damage) {
@@ -88,13 +94,16 @@ void SpawnThunderAtRandom(const Actor* a, float damage) {
 }
 
 void SpawnFireMissile(const Actor* a, float size, float damage) {
+  // clang-format off
   SpawnFrom(a, {.kind = kKindMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = size, .param = 0.2f,
                 .y = 1.5f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19, .damage = damage,
                 .element = 1});
+  // clang-format on
 }
 
 // The burst around the caster that goes with the fire and holy spells.
 void SpawnCastBurst(const Actor* a, int texture) {
+  // clang-format off
   SpawnFrom(a, {.kind = kKindBurst, .builder = 3, .partCount = 40, .rate = 0.025f, .size = 6.0f, .param = 4.0f,
                 .y = 1.5f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = texture});
 }
@@ -109,6 +118,7 @@ void SpawnMeteor(const Actor* a, float x, float z) {
   SpawnFrom(a, {.kind = kKindArcBomb2, .builder = 2, .partCount = 20, .rate = 0.06f, .size = 6.0f, .param = 2.0f,
                 .x = x, .y = 5.0f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18, .damage = 150.0f,
                 .element = 1});
+  // clang-format on
 }
 
 void SpawnMeteorAtRandom(const Actor* a) {
@@ -131,16 +141,19 @@ void AdvanceCast(Actor* a) {
 bool CastLeftSpecial(Actor* a) {
   const SwordSpec& l = L();
   switch (LeftId()) {
+    // clang-format off
     case 0:
       SpawnFrom(a, {.kind = kKindMissile2, .builder = 1, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 0.1f, .y = 1.0f, .z = -1.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 24,
                     .damage = l.thrustPower * 1.5f, .element = 0});
+      // clang-format on
       return true;
     case 4:
       SpawnIceGroup(a, 0.0f, -2.0f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
       SpawnIceGroup(a, -1.6f, -1.6f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
       SpawnIceGroup(a, 1.6f, -1.6f, 1.0f, 1.0f, l.thrustPower * 0.8f, l.element, 3.0f);
       return true;
+    // clang-format off
     case 9:
       SpawnFrom(a, {.kind = kKindLightning, .builder = 7, .partCount = 20, .rate = 0.02f, .size = 10.0f,
                     .param = 1.0f, .y = 0.2f, .z = -1.5f, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16,
@@ -165,9 +178,9 @@ bool CastLeftSpecial(Actor* a) {
                         .param = 8.0f, .y = 0.2f, .z = -2.0f, .r = 0.4f, .g = 0.6f, .b = 0.7f, .texture = 10});
         }
       }
+      // clang-format on
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -211,8 +224,7 @@ bool CastSpell(Actor* a, int book, int level) {
       }
       if (a->stepFlag % 4 == 0) SpawnMeteorAtRandom(a);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -244,8 +256,7 @@ bool CastGreatSpell(Actor* a, int book) {
     case 5:
       if (a->stepFlag % 4 == 0) SpawnMeteorAtRandom(a);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -548,6 +559,7 @@ bool Char0Motion15(Actor* a) {
   if (once.Fire(InFrames(f, 180.0f, 180.1f))) SpawnChargeFlash(a);
   if (once.Fire(InFrames(f, 183.0f, 183.5f))) {
     switch (sword) {
+      // clang-format off
       case 3:
         SpawnFrom(a, {.kind = kKindMissile, .builder = 2, .partCount = 50, .rate = 0.02f, .size = 6.0f,
                       .param = 0.2f, .y = 1.0f, .z = -1.0f, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18,
@@ -584,6 +596,7 @@ bool Char0Motion15(Actor* a) {
         break;
       default:
         break;
+        // clang-format on
     }
   }
   once.Close();
@@ -720,8 +733,7 @@ bool Char0Motion19(Actor* a) {
     if (InOpenFrames(f, 207.0f, 208.0f) || InOpenFrames(f, 209.0f, 210.0f) || InOpenFrames(f, 211.0f, 212.0f) ||
         InOpenFrames(f, 213.0f, 214.0f) || InOpenFrames(f, 215.0f, 216.0f) || InOpenFrames(f, 217.0f, 217.5f))
       HitWindowFallback(a, Right(a, 0.5f, R().slashPower, 2), Left(a, 0.5f, L().thrustPower, 2));
-    else
-      RearmHit(a);
+    else RearmHit(a);
   }
   if (f >= 218.5f) {
     f -= 0.03f;
@@ -744,8 +756,7 @@ bool Char0Motion20(Actor* a) {
     Lunge(a, 0.3f);
     if (f <= 202.5f)
       HitWindowBoth(a, Right(a, 1.0f, R().slashPower * 1.5f, 4), Left(a, 1.0f, L().thrustPower * 1.5f, 4));
-    else
-      RearmHit(a);
+    else RearmHit(a);
   }
   if (f >= 203.0f) {
     f += 0.05f;
@@ -768,8 +779,10 @@ bool Char0Motion21(Actor* a) {
   const bool burstWindow = InFrames(f, 84.0f, 85.0f) || InOpenFrames(f, 92.0f, 93.0f) ||
                            InOpenFrames(f, 94.0f, 95.0f) || InOpenFrames(f, 96.0f, 97.0f);
   if (once.Fire(sword == 12 && burstWindow)) {
+    // clang-format off
     SpawnFrom(a, {.kind = kKindBurst, .builder = 3, .refFrame = a->attackPoint[0], .partCount = 15, .rate = 0.05f,
                   .size = 6.0f, .param = 3.0f, .z = -0.25f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 21});
+    // clang-format on
   }
   once.Close();
   if (f >= 80.0f) f += 0.3f;
@@ -815,12 +828,13 @@ bool Char0Motion22(Actor* a) {
   const int sword = RightId();
   OneShots once(a);
   if (once.Fire(pass == 0 && InFrames(f, 137.0f, 137.1f))) SpawnChargeFlash(a);
-  const bool spawnWindow =
-      InFrames(f, 131.5f, 132.0f) || InFrames(f, 132.5f, 133.0f) || InFrames(f, 133.5f, 134.0f);
+  const bool spawnWindow = InFrames(f, 131.5f, 132.0f) || InFrames(f, 132.5f, 133.0f) || InFrames(f, 133.5f, 134.0f);
   if (once.Fire(spawnWindow)) {
     if (sword == 2) {
+      // clang-format off
       SpawnFrom(a, {.kind = kKindFlash, .builder = 2, .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f,
                     .y = 1.0f, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+      // clang-format on
     } else if (sword == 12) {
       // KEPT: thunder (2), not the sword's ice, as the move was made.
       SpawnIceGroup(a, 0.0f, 0.0f, 0.75f, 0.75f, R().thrustPower * 0.8f, 2, 4.5f);
@@ -899,9 +913,11 @@ bool Char0Motion24(Actor* a) {
     else if (sword == 13) SpawnTrail(a, a->attackPoint[0], 3, 0.04f, 8.0f, 4.0f, -0.12f, 1.0f, 1.0f, 1.0f, 19, 0.05f);
   }
   if (once.Fire(sword == 13 && InFrames(f, 238.0f, 238.5f))) {
+    // clang-format off
     SpawnFrom(a, {.kind = kKindMissile, .builder = 3, .partCount = 20, .rate = 0.04f, .size = 15.0f, .param = 0.2f,
                   .y = 1.5f, .z = -2.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 19,
                   .damage = L().thrustPower * 0.8f, .element = L().element});
+    // clang-format on
   }
   once.Close();
   if (f <= 236.5f) f += 0.02f;

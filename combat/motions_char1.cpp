@@ -73,8 +73,7 @@ void Hit(int32_t& flag, const Actor* a, plat::Frame* point, float reach, float p
 // The right hand is tried only when the left one found nothing.
 void HitLeftThenRight(int32_t& flag, const Actor* a, float reach, float power, float speed, int type) {
   if (flag != 0) return;
-  if (Struck(a, LeftHand(a), reach, power, speed, type) || Struck(a, RightHand(a), reach, power, speed, type))
-    flag = 1;
+  if (Struck(a, LeftHand(a), reach, power, speed, type) || Struck(a, RightHand(a), reach, power, speed, type)) flag = 1;
 }
 
 void ClearTaps(Actor* a) {
@@ -117,12 +116,14 @@ constexpr Colour kFlashColour{0.7f, 1.0f, 0.9f};
 constexpr Colour kFireColour{1.0f, 0.9f, 0.6f};
 
 void ChargeFlash(const Actor* a) {
+  // clang-format off
   SpawnEffect({.kind = kEffectGather, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 15,
                .rate = 0.03f, .size = 2.0f, .param = 6.0f, .x = 0.0f, .y = 1.0f, .z = 0.0f, .r = kFlashColour.r,
                .g = kFlashColour.g, .b = kFlashColour.b, .texture = 18});
   SpawnEffect({.kind = kEffectFlash, .builder = 5, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
                .rate = 0.01f, .size = 1.0f, .param = 3.0f, .r = kFlashColour.r, .g = kFlashColour.g,
                .b = kFlashColour.b, .texture = 11});
+  // clang-format on
 }
 
 struct Point {
@@ -131,6 +132,7 @@ struct Point {
 
 // A pillar with a burst and a flash above its foot.
 void Explosion(const Actor* a, Point o, float size, float param, float flash, Colour c, float damage, int element) {
+  // clang-format off
   SpawnEffect({.kind = kEffectPillar, .builder = 5, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
                .rate = 0.01f, .size = size, .param = param, .x = o.x, .y = o.y, .z = o.z, .r = c.r, .g = c.g,
                .b = c.b, .texture = 11, .damage = damage, .element = element});
@@ -140,6 +142,7 @@ void Explosion(const Actor* a, Point o, float size, float param, float flash, Co
   SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 1,
                .rate = 0.01f, .size = flash, .param = flash, .x = o.x, .y = o.y + 0.5f, .z = o.z, .r = c.r,
                .g = c.g, .b = c.b, .texture = 10});
+  // clang-format on
 }
 
 // The element of the selected book: books 1-4 their own, book 5 fire.
@@ -150,9 +153,11 @@ int BookElement() {
 
 void ElementTrail(plat::Frame* limb, float rate) {
   const int e = BookElement();
+  // clang-format off
   SpawnEffect({.kind = kEffectTrail, .builder = 3, .owner = 0, .refFrame = limb, .partCount = 20, .rate = rate,
                .size = 4.0f, .param = 4.0f, .r = 1.0f, .g = 1.0f, .b = 1.0f, .texture = 18 + e, .damage = 0.1f,
                .element = e});
+  // clang-format on
 }
 
 // Every live trail of the fighter is told to go; the next effect update releases it.
@@ -624,24 +629,28 @@ void CastStep(Actor* a, int32_t n) {
       // MENDED: a stale count from an earlier cast would never reach this book's one step and
       // held the frame for good; any count of 1-19 casts it.
       if (n < 1) return;
+      // clang-format off
       SpawnEffect({.kind = kEffectMissile, .builder = 3, .owner = slot, .refFrame = body, .partCount = 20,
                    .rate = 0.04f, .size = 12.0f, .param = 0.2f, .x = 0.0f, .y = 1.5f, .z = -1.0f, .r = 1.0f,
                    .g = 1.0f, .b = 1.0f, .texture = 19, .damage = 30.0f, .element = 1});
       SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = slot, .refFrame = body, .partCount = 40,
                    .rate = 0.025f, .size = 6.0f, .param = 4.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = 1.0f,
                    .g = 1.0f, .b = 1.0f, .texture = 19});
+      // clang-format on
       a->stepFlag = 21;
       return;
     case 2:
       if (n % 2 == 0) {
         const float x = RandomOffset();
         const float z = RandomOffset();
+        // clang-format off
         SpawnEffect({.kind = kEffectLightning, .builder = 7, .owner = slot, .refFrame = body, .partCount = 3,
                      .rate = 0.02f, .size = 10.0f, .param = 1.0f, .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f,
                      .b = 1.0f, .texture = 16, .damage = 40.0f, .element = 2});
         SpawnEffect({.kind = kEffectSparkleCloud, .builder = 2, .owner = slot, .refFrame = body, .partCount = 3,
                      .rate = 0.02f, .size = 10.0f, .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f,
                      .b = 0.7f, .texture = 18});
+        // clang-format on
       }
       a->stepFlag += 1;
       return;
@@ -650,8 +659,10 @@ void CastStep(Actor* a, int32_t n) {
       struct Crystal {
         float x, z, size;
       };
-      constexpr auto kCrystals = std::to_array<Crystal>({{0.0f, -2.0f, 1.5f}, {-1.6f, -1.6f, 1.0f}, {1.6f, -1.6f, 1.0f}});
+      constexpr auto kCrystals =
+          std::to_array<Crystal>({{0.0f, -2.0f, 1.5f}, {-1.6f, -1.6f, 1.0f}, {1.6f, -1.6f, 1.0f}});
       for (const Crystal& c : kCrystals) {
+        // clang-format off
         SpawnEffect({.kind = kEffectIceCrystal, .builder = 8, .owner = slot, .refFrame = body, .partCount = 20,
                      .rate = 0.07f, .size = c.size, .param = c.size, .x = c.x, .y = 0.0f, .z = c.z, .r = 0.8f,
                      .g = 0.8f, .b = 1.0f, .texture = 17, .damage = 15.0f, .element = 3});
@@ -661,6 +672,7 @@ void CastStep(Actor* a, int32_t n) {
         SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = slot, .refFrame = body, .partCount = 1,
                      .rate = 0.005f, .size = 6.0f, .param = 6.0f, .x = c.x, .y = 0.2f, .z = c.z, .r = 0.9f,
                      .g = 0.9f, .b = 1.0f, .texture = 10});
+        // clang-format on
       }
       a->stepFlag = 21;
       return;
@@ -671,6 +683,7 @@ void CastStep(Actor* a, int32_t n) {
           {{3.0f, 1.0f, -5.0f}, {-3.0f, 1.0f, -5.0f}, {2.6f, 3.4f, -5.0f}, {-2.6f, 3.4f, -5.0f}, {0.0f, 4.0f, -5.0f}});
       for (size_t i = 0; i < kBombs.size(); ++i) {
         const bool centre = i + 1 == kBombs.size();  // only the highest one deals damage
+        // clang-format off
         SpawnEffect({.kind = kEffectArcBomb, .builder = 2, .owner = slot, .refFrame = body, .partCount = 20,
                      .rate = 0.03f, .size = 4.0f, .param = 1.0f, .x = kBombs[i].x, .y = kBombs[i].y,
                      .z = kBombs[i].z, .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18,
@@ -679,6 +692,7 @@ void CastStep(Actor* a, int32_t n) {
       SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = slot, .refFrame = body, .partCount = 40,
                    .rate = 0.025f, .size = 6.0f, .param = 4.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = 1.0f,
                    .g = 1.0f, .b = 1.0f, .texture = 22});
+      // clang-format on
       a->stepFlag = 21;
       return;
     }
@@ -686,9 +700,11 @@ void CastStep(Actor* a, int32_t n) {
       if (n % 4 == 0) {
         const float x = RandomOffset();
         const float z = RandomOffset();
+        // clang-format off
         SpawnEffect({.kind = kEffectArcBomb2, .builder = 2, .owner = slot, .refFrame = body, .partCount = 20,
                      .rate = 0.06f, .size = 6.0f, .param = 2.0f, .x = x, .y = 5.0f, .z = z, .r = 1.0f, .g = 0.9f,
                      .b = 0.7f, .texture = 18, .damage = 150.0f, .element = 1});
+        // clang-format on
       }
       a->stepFlag += 1;
       return;
@@ -921,9 +937,11 @@ bool Char1Motion26(Actor* a) {
   } else if (In(f, 61.8f, 62.2f)) {
     if (a->stepFlag == 0) {
       Explosion(a, {0.0f, 0.0f, 0.0f}, 0.8f, 3.0f, 4.0f, kFlashColour, 0.0f, 0);
+      // clang-format off
       SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 1,
                    .rate = 0.01f, .size = 8.0f, .param = 8.0f, .x = 0.0f, .y = 1.5f, .z = 0.0f, .r = kFlashColour.r,
                    .g = kFlashColour.g, .b = kFlashColour.b, .texture = 10});
+      // clang-format on
       a->stepFlag = 1;
     }
   } else {
@@ -958,9 +976,11 @@ bool Char1Motion27(Actor* a) {
       if (charge) {
         ChargeFlash(a);
       } else {
+        // clang-format off
         SpawnEffect({.kind = kEffectFlash, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame,
                      .partCount = 1, .rate = 0.01f, .size = 6.0f, .param = 6.0f, .x = 0.0f, .y = 1.0f, .z = 0.0f,
                      .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+        // clang-format on
       }
       a->stepFlag = 1;
     }
@@ -1019,10 +1039,12 @@ bool Char1Motion29(Actor* a) {
                                                    {0.7f, {0.5f, 1.0f, 0.5f}},
                                                    {0.6f, {0.5f, 0.5f, 1.0f}},
                                                    {0.5f, {1.0f, 0.5f, 0.5f}}});
+    // clang-format off
     for (const Spark& s : kSparks)
       SpawnEffect({.kind = kEffectSparks, .builder = 2, .owner = a->slot, .refFrame = a->bodyFrame, .partCount = 3,
                    .rate = 0.025f, .size = 3.0f, .param = 1.5f, .x = 0.0f, .y = s.h, .z = 0.0f, .r = s.c.r,
                    .g = s.c.g, .b = s.c.b, .texture = 18});
+    // clang-format on
   }
   if (Chain(a, 231.2f, 9)) return true;
   EndCharge(a, 232.0f);

@@ -44,8 +44,8 @@ plat::UserVisual* CreateEffectVisual(EffectVisual* rec, const plat::Vertex* shap
   return plat::UserVisual::Create(EffectVisualCallback, rec);
 }
 
-bool AttachEffectVisual(plat::Frame* frame, EffectVisual* rec, int slot, int part, const plat::Vertex* shape,
-                        int count, float scale, int textureIndex, int blend, bool depthTest) {
+bool AttachEffectVisual(plat::Frame* frame, EffectVisual* rec, int slot, int part, const plat::Vertex* shape, int count,
+                        float scale, int textureIndex, int blend, bool depthTest) {
   rec->part = part;
   rec->blend = blend;
   rec->texture = textureIndex;
@@ -69,8 +69,7 @@ bool AttachEffectVisual(plat::Frame* frame, EffectVisual* rec, int slot, int par
 int EffectVisualCallback(plat::UserVisual*, void* arg, plat::UserVisualReason reason, plat::ImDevice* device,
                          plat::Viewport* viewport) {
   switch (reason) {
-    case plat::UserVisualReason::CanSee:
-      return 1;
+    case plat::UserVisualReason::CanSee: return 1;
     case plat::UserVisualReason::Render:
       // The scene renders through the game's one immediate-mode device and main viewport,
       // so the device and viewport handed in are gD3DDevice and gViewport.
@@ -104,8 +103,7 @@ bool RenderEffectVisual(EffectVisual* rec, plat::ImDevice* device, plat::Viewpor
       device->SetRenderState(RenderState::SrcBlend, uint32_t(plat::BlendFactor::Zero));
       device->SetRenderState(RenderState::DestBlend, uint32_t(plat::BlendFactor::SrcColor));
       break;
-    default:
-      break;  // the previous pair stays in force
+    default: break;  // the previous pair stays in force
   }
   uint32_t texture = rec->texture >= 0 && rec->texture < kTextureCount ? gTextures[rec->texture].handle : 0;
   device->SetRenderState(RenderState::TextureHandle, texture);
@@ -119,7 +117,7 @@ bool RenderEffectVisual(EffectVisual* rec, plat::ImDevice* device, plat::Viewpor
   bool ok = device->GetClipStatus(&clip);
   if (ok && viewport)
     viewport->ForceUpdate(static_cast<int>(clip.minX), static_cast<int>(clip.minY), static_cast<int>(clip.maxX),
-                           static_cast<int>(clip.maxY));
+                          static_cast<int>(clip.maxY));
   // Cull mode is restored on the failure path too.
   device->SetRenderState(RenderState::CullMode, uint32_t(plat::CullMode::Ccw));
   return ok;

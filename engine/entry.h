@@ -20,8 +20,8 @@ enum SceneId : int32_t {
   kSceneCount = 8,
 };
 
-extern bool gHwnd;      // the game window exists
-extern int gInstance;   // the program instance
+extern bool gHwnd;     // the game window exists
+extern int gInstance;  // the program instance
 extern int32_t gSceneId;
 
 // The message loop over a scene table, until quit; returns the exit code. Messages go to

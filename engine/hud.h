@@ -9,9 +9,9 @@
 struct HudQuad {
   plat::TLVertex vertices[4];  // top-left, top-right, bottom-left, bottom-right
   plat::Material* material;
-  int32_t textureIndex;        // index into gTextures
+  int32_t textureIndex;  // index into gTextures
   uint8_t visible;
-  int32_t blend;               // 0 alpha, 1 additive, 2 multiply
+  int32_t blend;  // 0 alpha, 1 additive, 2 multiply
 };
 
 constexpr int kHudQuadCount = 20;

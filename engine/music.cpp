@@ -12,6 +12,7 @@ plat::MusicComposer* gMusicComposer = nullptr;
 plat::MusicLoader* gMusicLoader = nullptr;
 std::array<plat::MusicSegment*, kMidiSlots> gMidiSegments{};
 
+// clang-format off
 const std::array<const char*, kMidiCount> kMidiFiles = FixedTable<const char*, kMidiCount>({
     "midi/openning.mid", "midi/practice.mid", "midi/gameover.mid", "midi/staff.mid",  "midi/castle.mid",
     "midi/hell.mid",     "midi/hell_castle.mid", "midi/boss1.mid", "midi/boss2.mid",  "midi/boss3.mid",
@@ -19,6 +20,7 @@ const std::array<const char*, kMidiCount> kMidiFiles = FixedTable<const char*, k
     "midi/event1.mid",   "midi/event2.mid",   "midi/event3.mid",   "midi/event4.mid", "midi/event5.mid",
     "midi/event6.mid",   "midi/event7.mid",   "midi/event8.mid",   "midi/event9.mid",
 });
+// clang-format on
 
 namespace {
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }

@@ -17,10 +17,11 @@ constexpr auto kScreenSizes = FixedTable<std::array<int32_t, 2>, 4>({{320, 240},
 }  // namespace
 
 bool LoadOptions() {
-  int32_t* fields[] = {&gOptions.difficulty, &gOptions.screen, &gOptions.shadowtype,
+  int32_t* fields[] = {&gOptions.difficulty,  &gOptions.screen,   &gOptions.shadowtype,
                        &gOptions.texturetype, &gOptions.lightmap, &gOptions.sound};
   static_assert(std::size(fields) == kOptionKeys.size());
-  for (size_t i = 0; i < kOptionKeys.size(); ++i) *fields[i] = plat::GetProfileInt("option", kOptionKeys[i], 0, kOptionsPath);
+  for (size_t i = 0; i < kOptionKeys.size(); ++i)
+    *fields[i] = plat::GetProfileInt("option", kOptionKeys[i], 0, kOptionsPath);
   if (gOptions.screen >= 0 && gOptions.screen < static_cast<int32_t>(kScreenSizes.size())) {
     gScreenWidth = kScreenSizes[gOptions.screen][0];
     gScreenHeight = kScreenSizes[gOptions.screen][1];

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 
-
 plat::JoyReading gJoyInfo{};
 int32_t gJoystickPresent = 0;
 
@@ -21,8 +20,8 @@ PadBits* PadHistory() { return gHistory; }
 
 namespace {
 // Keyboard keys in bit order 0x1 .. 0x400.
-constexpr auto kPadKeys = FixedTable<int, 11>({plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
-                                          'S',         'C',           'A',           'D',            'V'});
+constexpr auto kPadKeys =
+    FixedTable<int, 11>({plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z', 'S', 'C', 'A', 'D', 'V'});
 // Joystick buttons (1-based) for X, Z, S, C, A, D, V.
 constexpr auto kPadButtons = FixedTable<int, 7>({2, 1, 4, 5, 7, 8, 9});
 constexpr auto kPadButtonBits = FixedTable<PadBits, 7>({kPadX, kPadZ, kPadS, kPadC, kPadA, kPadD, kPadV});

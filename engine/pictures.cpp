@@ -39,7 +39,8 @@ bool ReadBmpFile(const char* path, BmpBlocks& out) {
   // its header says; what the header declares is checked against what the file holds before
   // anything of that size is kept.
   std::vector<uint8_t> f;
-  if (plat::ReadWholeFile(path, &f, plat::kBmpFileHeaderSize + kMaxHeaderBlock + kMaxPixelBlock) != plat::FileResult::Ok)
+  if (plat::ReadWholeFile(path, &f, plat::kBmpFileHeaderSize + kMaxHeaderBlock + kMaxPixelBlock) !=
+      plat::FileResult::Ok)
     return BmpFailed(path, "cannot be read (missing, not a regular file or too large)");
   if (f.size() < plat::kBmpFileHeaderSize) return BmpFailed(path, "shorter than the file header");
   const uint32_t fileSize = plat::Le32(f.data() + 2), offBits = plat::Le32(f.data() + 10);

@@ -24,9 +24,9 @@ bool CreateSceneFrames() {
 }
 
 bool CreateMainViewport() {
-  gViewport = gD3DRM && gRMDevice ? gD3DRM->CreateViewport(gRMDevice, gCameraFrame, 0, 0, gRMDevice->GetWidth(),
-                                                           gRMDevice->GetHeight())
-                                  : nullptr;
+  gViewport = gD3DRM && gRMDevice
+                  ? gD3DRM->CreateViewport(gRMDevice, gCameraFrame, 0, 0, gRMDevice->GetWidth(), gRMDevice->GetHeight())
+                  : nullptr;
   if (!gViewport) {
     ReleaseGraphics();
     return false;

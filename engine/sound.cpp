@@ -15,12 +15,14 @@ plat::SoundDevice* gDirectSound = nullptr;
 plat::SoundBuffer* gPrimarySoundBuffer = nullptr;
 std::array<plat::SoundBuffer*, kWaveSlots> gWaveBuffers{};
 
+// clang-format off
 const std::array<const char*, kWaveCount> kWaveFiles = FixedTable<const char*, kWaveCount>({
     "wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav", "wave/down.wav",   "wave/churge.wav",
     "wave/attack.wav",  "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
     "wave/select.wav",  "wave/meteo.wav",   "wave/bomb.wav",  "wave/item.wav",   "wave/door.wav",
     "wave/heal.wav",    "wave/step.wav",    "wave/step2.wav", "wave/piko.wav",
 });
+// clang-format on
 
 namespace {
 void Box(const char* text) { plat::MessageBox(text, "", plat::kBoxTopmost); }

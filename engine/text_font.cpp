@@ -9,8 +9,8 @@ plat::Font* CreateTextFont() {
   spec.height = gScreenWidth / 40;
   spec.width = 0;
   spec.weight = 400;
-  spec.charset = 128;       // Shift-JIS
-  spec.quality = 2;         // proof quality
+  spec.charset = 128;              // Shift-JIS
+  spec.quality = 2;                // proof quality
   spec.pitchAndFamily = 1 | 0x30;  // fixed pitch, modern
   spec.face = "ＭＳ ゴシック";
   gTextFont = plat::CreateFont(spec);

@@ -15,6 +15,7 @@ struct TextureFile {
   const char* path;
   int colorKey;
 };
+// clang-format off
 constexpr std::array<TextureFile, kLoadedTextureCount> kTextureFiles{{
     {"pic/gauge_pow", 0}, {"pic/gauge_pow2", 0}, {"pic/gauge_hp", 0}, {"pic/word", 0},   {"pic/figure", 0},
     {"pic/complete", 0},  {"pic/red", 0},        {"pic/window", 0},   {"pic/faceicon", 1}, {"pic/shadow", 0},
@@ -23,6 +24,7 @@ constexpr std::array<TextureFile, kLoadedTextureCount> kTextureFiles{{
     {"pic/thunder2", 0},  {"pic/ice2", 0},       {"pic/holy2", 0},    {"pic/shine", 0},    {"pic/ring", 0},
     {"pic/flash", 0},     {"pic/blood", 0},      {"pic/faceicon2", 1},
 }};
+// clang-format on
 
 struct PictureFile {
   const char* path;
@@ -52,7 +54,7 @@ bool LoadTexture(const char* path, TextureEntry* entry, int colorKey) {
   if (!LoadBmpToTextureSurface(path, &surface, colorKey)) return false;
   // The texture takes its own copy of the pixels; the surface is not needed after this.
   plat::Texture* texture = plat::Texture::Create(surface->Width(), surface->Height(), surface->Pixels16(),
-                                                surface->Width() * 2, surface->HasColorKey(), surface->ColorKeyLow());
+                                                 surface->Width() * 2, surface->HasColorKey(), surface->ColorKeyLow());
   surface->Release();
   if (!texture) {
     plat::MessageBox("テクスチャの作成に失敗しました。", "", plat::kBoxTopmost);

@@ -33,8 +33,9 @@ BandState gBandOut;
 BandState gBandIn;
 
 std::array<int32_t, 3> ChannelSteps(int r, int g, int b) {
-  const int32_t m = static_cast<int32_t>(
-      Min3(static_cast<uint32_t>(gPixelBits[0]), static_cast<uint32_t>(gPixelBits[1]), static_cast<uint32_t>(gPixelBits[2])));
+  const int32_t m =
+      static_cast<int32_t>(Min3(static_cast<uint32_t>(gPixelBits[0]), static_cast<uint32_t>(gPixelBits[1]),
+                                static_cast<uint32_t>(gPixelBits[2])));
   const int s[3] = {r, g, b};
   std::array<int32_t, 3> out{};
   for (int c = 0; c < 3; ++c) out[c] = (s[c] << (gPixelBits[c] - m)) << gPixelShift[c];
@@ -86,7 +87,7 @@ inline int32_t Toward(int32_t cur, int32_t tgt, int32_t step) {
 // Steps the band's lines; pixelFn(index, pixel) returns the new pixel.
 template <typename PixelFn>
 void BandStep(BandState& st, uint16_t* px, int left, int right, int dTop, int dLeft, int dBottom, int dRight,
-             int randDiv, int forceFrame, PixelFn pixelFn) {
+              int randDiv, int forceFrame, PixelFn pixelFn) {
   ++st.counter;
   st.top = std::max(st.top - dTop, 0);
   st.bottom = std::min(st.bottom + dBottom, kPicH);
@@ -144,8 +145,7 @@ int CrossFadePicture(int target, int source, int step) {
       const uint16_t* tgt = gPictureSlots[target].savedCopy.data();
       for (size_t i = 0; i < kPicPixels; ++i) {
         int32_t out = 0;
-        for (int c = 0; c < 3; ++c)
-          out += Toward(px[i] & gPixelMask[c], tgt[i] & gPixelMask[c], gCross.steps[c]);
+        for (int c = 0; c < 3; ++c) out += Toward(px[i] & gPixelMask[c], tgt[i] & gPixelMask[c], gCross.steps[c]);
         px[i] = static_cast<uint16_t>(out);
       }
       UnlockWorking(px);

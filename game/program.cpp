@@ -26,10 +26,12 @@
 #include "world/game_scene.h"
 #include "platform/fixed_table.h"
 
+// clang-format off
 const std::array<SceneFrameFn, kSceneCount> gSceneFrameTable = FixedTable<SceneFrameFn, kSceneCount>({
     TitleSceneFrame, GameSceneFrame,   EventSceneFrame, GameOverSceneFrame,
     EndingSceneFrame, ResultSceneFrame, DoorSceneFrame,  SelectSceneFrame,
 });
+// clang-format on
 
 namespace {
 constexpr const char* kCaptionWarning = "警告";
@@ -66,17 +68,14 @@ void WindowProc(const plat::Message& msg) {
       ReleaseGraphics();
       plat::PostQuitMessage(0);
       break;
-    case plat::kVkF1:
-      CyclePracticeEnemy();
-      break;
+    case plat::kVkF1: CyclePracticeEnemy(); break;
     case plat::kVkF2:
       if (gPlayerStatus.totalPoints > 16000) gPracticeEnemiesAttack = gPracticeEnemiesAttack != 1 ? 1 : 0;
       break;
     case plat::kVkF3:
       if (gPlayerStatus.totalPoints > 2000) gFirstPersonView = gFirstPersonView != 1 ? 1 : 0;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -87,7 +86,8 @@ int WinMain() {
     return 0;
   }
   if (!RegisterGameWindowClass()) return FailStartup("ウインドウクラスの登録に失敗しました。", false);
-  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480)) return FailStartup("ウインドウの作成に失敗しました。", false);
+  if (!plat::CreateMainWindow("Revo Revo Zazi!", 640, 480))
+    return FailStartup("ウインドウの作成に失敗しました。", false);
   plat::TimeBeginPeriod(1);
   plat::DisableTextInput();
   gHwnd = true;

@@ -34,8 +34,8 @@ void CDirDialog::OnSelChanged(BrowserWindow& window, const std::string& selected
 }
 
 int CDirDialog::OnValidateFailed(BrowserWindow&, const std::string& name) {
-  std::string text = "入力されたフォルダ名\r\n" + name + "\r\n" + "は無効なフォルダ名です。\r\n" +
-                     "フォルダの選択を続行しますか？";
+  std::string text =
+      "入力されたフォルダ名\r\n" + name + "\r\n" + "は無効なフォルダ名です。\r\n" + "フォルダの選択を続行しますか？";
   BoxStyle style;
   style.icon = BoxIcon::Information;
   style.buttons = BoxButtons::YesNo;

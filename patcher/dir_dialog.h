@@ -15,8 +15,8 @@ constexpr uint32_t BIF_VALIDATE = 0x0020;
 
 class CDirDialog {
  public:
-  CDirDialog(const std::string& caption, const std::string& title, const std::string& root,
-             const std::string& initial, uint32_t flags);
+  CDirDialog(const std::string& caption, const std::string& title, const std::string& root, const std::string& initial,
+             uint32_t flags);
   virtual ~CDirDialog() = default;
 
   std::string Browse();

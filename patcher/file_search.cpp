@@ -19,12 +19,9 @@ EntryAttr AttributesOf(int dirFd, const char* name, const std::string& leaf) {
   struct stat st;
   if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
   EntryAttr a;
-  if (S_ISDIR(st.st_mode))
-    a = EntryAttrDirectory;
-  else if (S_ISREG(st.st_mode))
-    a = EntryAttrFile;
-  else
-    return 0;
+  if (S_ISDIR(st.st_mode)) a = EntryAttrDirectory;
+  else if (S_ISREG(st.st_mode)) a = EntryAttrFile;
+  else return 0;
   if (IsReadOnly(dirFd, name, st.st_mode)) a |= EntryAttrReadOnly;
   if (!leaf.empty() && leaf[0] == '.') a |= EntryAttrHidden;
   return a;
@@ -41,8 +38,7 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 }  // namespace
 
-CFileSearch::CFileSearch(const std::string& root_, const std::string& pattern_, bool reportDirs_,
-                         uint32_t maxDepth_)
+CFileSearch::CFileSearch(const std::string& root_, const std::string& pattern_, bool reportDirs_, uint32_t maxDepth_)
     : root(root_), pattern(pattern_), reportDirs(reportDirs_), maxDepth(maxDepth_) {
   if (root.empty() || root.back() != '/') root += '/';
 }
@@ -112,10 +108,8 @@ void CFileSearch::Search() {
           if (!reportDirs && MatchPattern(full)) Count(OnFound(full, attr));
           continue;
         }
-        if (reportDirs)
-          Count(OnFound(full, attr));
-        else
-          Count(false);
+        if (reportDirs) Count(OnFound(full, attr));
+        else Count(false);
       } catch (...) {
         closedir(dir);
         throw;

@@ -7,11 +7,11 @@
 namespace patcher {
 
 using EntryAttr = uint8_t;
-constexpr EntryAttr EntryAttrFile = 0x01;       // not a directory
+constexpr EntryAttr EntryAttrFile = 0x01;  // not a directory
 constexpr EntryAttr EntryAttrDirectory = 0x02;
 constexpr EntryAttr EntryAttrReadOnly = 0x04;
-constexpr EntryAttr EntryAttrHidden = 0x08;     // the name starts with "."
-constexpr EntryAttr EntryAttrSystem = 0x10;     // never set here
+constexpr EntryAttr EntryAttrHidden = 0x08;  // the name starts with "."
+constexpr EntryAttr EntryAttrSystem = 0x10;  // never set here
 
 // Relative path ("sub/file.bin", "sub", the root "./") to attributes, byte-wise order.
 using EntryMap = std::map<std::string, EntryAttr>;

@@ -5,12 +5,8 @@
 
 namespace patcher {
 
-CINI::CINI(const std::string& fileName_, int32_t sectionListSize_, int32_t keyListSize_,
-           int32_t valueSize_)
-    : fileName(fileName_),
-      sectionListSize(sectionListSize_),
-      keyListSize(keyListSize_),
-      valueSize(valueSize_) {}
+CINI::CINI(const std::string& fileName_, int32_t sectionListSize_, int32_t keyListSize_, int32_t valueSize_)
+    : fileName(fileName_), sectionListSize(sectionListSize_), keyListSize(keyListSize_), valueSize(valueSize_) {}
 
 bool CINI::SplitList(const char* buf, size_t n, size_t size, std::vector<std::string>& out) {
   if (n == 0 || n + 2 == size) return false;

@@ -54,9 +54,7 @@ void ErrorLogOut(const std::exception& e, long long limit, const std::string& lo
 }  // namespace
 
 void SetModuleFileNameForTest(std::optional<std::string> path) { gModuleOverride = std::move(path); }
-void SetLocalTimeForTest(std::function<bool(std::tm&)> localTime) {
-  gLocalTimeOverride = std::move(localTime);
-}
+void SetLocalTimeForTest(std::function<bool(std::tm&)> localTime) { gLocalTimeOverride = std::move(localTime); }
 
 std::string ModuleFileName() {
   if (gModuleOverride) return *gModuleOverride;
@@ -66,8 +64,7 @@ std::string ModuleFileName() {
   buf.resize(static_cast<size_t>(n));
   // The file was replaced or removed while running: no usable path.
   static const std::string kDeleted = " (deleted)";
-  if (buf.size() >= kDeleted.size() &&
-      buf.compare(buf.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+  if (buf.size() >= kDeleted.size() && buf.compare(buf.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
     return "";
   return buf;
 }
@@ -90,8 +87,8 @@ my_error::my_error(const std::string& message, const std::string& sourceFile, in
     s << "module : " << module << "\n"
       << "file : " << file << "\n"
       << "line : " << line << "\n"
-      << "time : " << year << "/" << month << "/" << t.tm_mday << " " << t.tm_hour << ":"
-      << t.tm_min << ":" << t.tm_sec << "\n"
+      << "time : " << year << "/" << month << "/" << t.tm_mday << " " << t.tm_hour << ":" << t.tm_min << ":" << t.tm_sec
+      << "\n"
       << "error : " << message << "\n";
     text = s.str();
   } catch (const char* t) {

@@ -34,8 +34,8 @@ class CDirDialog;
 
 // Result of one run of the browser.
 struct BrowseOutcome {
-  bool created = true;               // false: the browser could not be built
-  std::optional<std::string> path;   // the chosen folder as the system gives it; none on cancel
+  bool created = true;              // false: the browser could not be built
+  std::optional<std::string> path;  // the chosen folder as the system gives it; none on cancel
 };
 
 // The modeless progress dialog: current file, done count, " / total".
@@ -52,8 +52,7 @@ class PatcherUi {
  public:
   virtual ~PatcherUi() = default;
   // Texts are the tool's own bytes (UTF-8 literals, "\r\n" line breaks, names as read).
-  virtual BoxAnswer MessageBox(const std::string& text, const std::string& caption,
-                               const BoxStyle& style) = 0;
+  virtual BoxAnswer MessageBox(const std::string& text, const std::string& caption, const BoxStyle& style) = 0;
   // Runs the browser modally, calling the dialog's hooks (OnInitialized, OnSelChanged,
   // OnValidateFailed) with its window.
   virtual BrowseOutcome RunFolderBrowser(CDirDialog& dialog) = 0;

@@ -38,7 +38,7 @@ size_t ProfileSectionNames(char* buf, size_t size, const std::string& file);
 // key == nullptr: the keys of the first matching section, in file order, duplicates
 // included (same counts as above). Otherwise the value of the first matching key:
 // its length, or size - 1 when it was cut. A missing section or key gives def.
-size_t ProfileString(const std::string& section, const char* key, const std::string& def,
-                     char* buf, size_t size, const std::string& file);
+size_t ProfileString(const std::string& section, const char* key, const std::string& def, char* buf, size_t size,
+                     const std::string& file);
 
 }  // namespace patcher

@@ -55,8 +55,8 @@ bool CopyContents(int src, int dst, off_t size, const std::string& rel) {
     if (n < 0) {
       if (errno == EINTR) continue;
       // Not for this pair of files: fall back, unless part was already copied.
-      if (offset == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
-                          errno == EBADF))
+      if (offset == 0 &&
+          (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
         break;
       return false;
     }
@@ -96,9 +96,7 @@ void UniqueFd::reset(int fd) {
 }
 
 void SetCopySync(bool on) { gSync = on; }
-void SetCopyFaultForTest(std::function<bool(const std::string&, uint64_t)> fault) {
-  gFault = std::move(fault);
-}
+void SetCopyFaultForTest(std::function<bool(const std::string&, uint64_t)> fault) { gFault = std::move(fault); }
 void SetRenameFaultForTest(std::function<bool(const std::string&)> fault) { gRenameFault = std::move(fault); }
 
 bool IsSafeRelative(const std::string& rel) {
@@ -161,7 +159,7 @@ EntryLookup LookupBeneath(int rootFd, const std::string& rel) {
   SplitParent(rel, parent, leaf);
   UniqueFd dir = OpenFolderBeneath(rootFd, parent);
   if (!dir.valid()) {
-    out.kind = errno == ENOENT ? EntryKind::Absent
+    out.kind = errno == ENOENT                        ? EntryKind::Absent
                : (errno == ENOTDIR || errno == ELOOP) ? EntryKind::Other
                                                       : EntryKind::Unknown;
     return out;
@@ -170,12 +168,9 @@ EntryLookup LookupBeneath(int rootFd, const std::string& rel) {
     out.kind = errno == ENOENT ? EntryKind::Absent : EntryKind::Unknown;
     return out;
   }
-  if (S_ISDIR(st.st_mode))
-    out.kind = EntryKind::Directory;
-  else if (S_ISREG(st.st_mode))
-    out.kind = EntryKind::Regular;
-  else
-    out.kind = EntryKind::Other;
+  if (S_ISDIR(st.st_mode)) out.kind = EntryKind::Directory;
+  else if (S_ISREG(st.st_mode)) out.kind = EntryKind::Regular;
+  else out.kind = EntryKind::Other;
   if (out.kind != EntryKind::Other) out.readOnly = IsReadOnly(dir.get(), leaf.c_str(), st.st_mode);
   return out;
 }
@@ -231,8 +226,7 @@ bool CopySession::Copy(const std::string& rel) {
   UniqueFd tmp;
   for (int attempt = 0; attempt < 100 && !tmp.valid(); ++attempt) {
     tmpName = ".patcher-" + std::to_string(getpid()) + "-" + std::to_string(gTempCounter++) + ".tmp";
-    tmp.reset(openat(dstDir_.get(), tmpName.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    tmp.reset(openat(dstDir_.get(), tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!tmp.valid() && errno != EEXIST) return false;
   }
   if (!tmp.valid()) return false;

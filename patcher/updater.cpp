@@ -98,9 +98,8 @@ bool CUpdater::ConfirmUpdate() {
 }
 
 void CUpdater::SelectTargetFolder() {
-  CDirDialog dialog("フォルダを選択してください",
-                    name + "\r\nがインストールされているフォルダを選択してください。", "", "",
-                    BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT);
+  CDirDialog dialog("フォルダを選択してください", name + "\r\nがインストールされているフォルダを選択してください。", "",
+                    "", BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT);
   installFolder = dialog.Browse();
   if (installFolder.empty()) throw "アップデート先フォルダの取得に失敗しました。";
 
@@ -111,20 +110,20 @@ void CUpdater::SelectTargetFolder() {
   if (installFd.valid() && IsSafeRelative(basename)) {
     EntryLookup ref = LookupBeneath(installFd.get(), basename);
     if (ref.kind == EntryKind::Regular) {
-      std::string parent = basename.find('/') == std::string::npos
-                               ? std::string()
-                               : basename.substr(0, basename.rfind('/'));
+      std::string parent =
+          basename.find('/') == std::string::npos ? std::string() : basename.substr(0, basename.rfind('/'));
       UniqueFd dir = OpenFolderBeneath(installFd.get(), parent);
       std::string leaf = basename.substr(basename.rfind('/') + 1);
-      UniqueFd f(dir.valid() ? openat(dir.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                             : -1);
+      UniqueFd f(dir.valid() ? openat(dir.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1);
       struct stat st;
       found = f.valid() && fstat(f.get(), &st) == 0 && S_ISREG(st.st_mode);
     }
   }
   if (!found) {
     std::ostringstream s = Composer();
-    s << "選択したフォルダ\r\n" << installFolder << " には\r\n" << basename << " が存在しません。\r\n"
+    s << "選択したフォルダ\r\n"
+      << installFolder << " には\r\n"
+      << basename << " が存在しません。\r\n"
       << basename << " が存在するフォルダを選択してください。";
     throw s.str();
   }
@@ -149,8 +148,8 @@ void CUpdater::SetSourceFolder() {
   std::string data = Resolved(dataFolder);
   if (inst.empty() || data.empty() || IsSameOrInside(inst, data)) {
     std::ostringstream s = Composer();
-    s << "アップデート先フォルダ\r\n" << installFolder
-      << "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n"
+    s << "アップデート先フォルダ\r\n"
+      << installFolder << "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n"
       << "別のフォルダを選択してください。";
     throw s.str();
   }
@@ -182,8 +181,8 @@ void CUpdater::CompareTrees(bool folders) {
     if (found.kind == EntryKind::Unknown) readOnly = true;  // cannot be checked: refuse
     if (readOnly) {
       std::ostringstream s = Composer();
-      s << "アップデート先の" << (folders ? "フォルダ" : "ファイル") << "\r\n" << path
-        << "\r\nは読み取り専用です。\r\n"
+      s << "アップデート先の" << (folders ? "フォルダ" : "ファイル") << "\r\n"
+        << path << "\r\nは読み取り専用です。\r\n"
         << "読み取り専用を解除してもう一度パッチを実行してください。";
       throw s.str();
     }
@@ -231,8 +230,8 @@ void CUpdater::CopyFiles() {
     if (progressDialog) progressDialog->SetCurrent(rel);
     if (!session.Copy(rel)) {
       std::ostringstream s = Composer();
-      s << dataFolder << "/" << rel << "\r\nから\r\n" << installFolder << "/" << rel
-        << "\r\nへファイルをコピー出来ませんでした。";
+      s << dataFolder << "/" << rel << "\r\nから\r\n"
+        << installFolder << "/" << rel << "\r\nへファイルをコピー出来ませんでした。";
       throw s.str();
     }
     if (progressDialog) progressDialog->SetDone(++count);
@@ -253,8 +252,8 @@ void CUpdater::ShowCompleted() {
 
 void ShowAbortMessage(const std::string& reason) {
   std::ostringstream s = Composer();
-  s << "アップデートは次の原因で中断されました。\r\n\r\n" << reason
-    << "\r\n\r\nエラーの原因に対処した後にもう一度アップデートを行ってください。\r\n"
+  s << "アップデートは次の原因で中断されました。\r\n\r\n"
+    << reason << "\r\n\r\nエラーの原因に対処した後にもう一度アップデートを行ってください。\r\n"
     << "OK を押しすと終了します。\r\n";
   ShowBox(s.str(), "ミオラアップデートパッチ", Style(BoxIcon::Warning));
 }

@@ -60,12 +60,8 @@ void Mixer::DrainLocked() {
 
 void Mixer::Apply(const AudioCommand& cmd) {
   switch (cmd.kind) {
-    case AudioCommand::kPlay:
-      cmd.voice->playing = cmd.voice->position * 2 < cmd.voice->frames.size();
-      break;
-    case AudioCommand::kStop:
-      cmd.voice->playing = false;
-      break;
+    case AudioCommand::kPlay: cmd.voice->playing = cmd.voice->position * 2 < cmd.voice->frames.size(); break;
+    case AudioCommand::kStop: cmd.voice->playing = false; break;
     case AudioCommand::kSetPosition:
       cmd.voice->position = std::min<size_t>(cmd.value, cmd.voice->frames.size() / 2);
       break;

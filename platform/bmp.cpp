@@ -72,7 +72,8 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   const int32_t rawH = static_cast<int32_t>(Le32(header + 8));
   // MENDED: pictures refused top-down files (textures read them); both read them now.
   const bool topDown = rawH < 0;
-  if (w <= 0 || w > kMaxBmpSide || rawH == 0 || rawH < -kMaxBmpSide || rawH > kMaxBmpSide) return Fail(out, "width or height outside 1-4096");
+  if (w <= 0 || w > kMaxBmpSide || rawH == 0 || rawH < -kMaxBmpSide || rawH > kMaxBmpSide)
+    return Fail(out, "width or height outside 1-4096");
   const int32_t h = topDown ? -rawH : rawH;
   const int bits = Le16(header + 14);
   const uint32_t compression = Le32(header + 16);
@@ -123,7 +124,8 @@ bool DecodeBmp(const uint8_t* header, size_t headerSize, const uint8_t* pixels, 
   };
   if (rle) {
     // Pixels the stream skips (deltas, lines ended early) stay black.
-    if (!DecodeRle8(pixels, pixelSize, w, h, set)) return Fail(out, "run-length stream leaves the picture or has no end mark");
+    if (!DecodeRle8(pixels, pixelSize, w, h, set))
+      return Fail(out, "run-length stream leaves the picture or has no end mark");
   } else {
     const size_t stride = Stride(w, 8);
     for (int32_t r = 0; r < h; ++r)

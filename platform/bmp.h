@@ -15,8 +15,8 @@ struct BmpImage {
   int32_t width = 0;
   int32_t height = 0;
   int bitCount = 0;
-  bool hasPixels = false;    // 8- and 24-bit pictures; other bit counts stay black
-  std::vector<uint8_t> rgb;  // width x height pixels of red, green, blue
+  bool hasPixels = false;       // 8- and 24-bit pictures; other bit counts stay black
+  std::vector<uint8_t> rgb;     // width x height pixels of red, green, blue
   const char* error = nullptr;  // why the decoding failed
 };
 

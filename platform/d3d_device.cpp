@@ -28,7 +28,8 @@ D3DDevice* Direct3D::CreateDevice(const DeviceGuid& guid, Surface* target) {
   return new D3DDevice(guid, target);
 }
 
-D3DDevice::D3DDevice(const DeviceGuid& guid, Surface* target) : guid_(guid), target_(target), z_(target->AttachedZBuffer()) {
+D3DDevice::D3DDevice(const DeviceGuid& guid, Surface* target)
+    : guid_(guid), target_(target), z_(target->AttachedZBuffer()) {
   target_->AddRef();
   if (z_) z_->AddRef();
   const int w = target_->Width(), h = target_->Height();

@@ -26,7 +26,7 @@ extern const DeviceGuid kRgbDevice;
 enum ZDepthBits : uint32_t { kZDepth16 = 0x400, kZDepth24 = 0x200, kZDepth32 = 0x100 };
 
 struct DeviceDesc {
-  uint32_t colorModel;       // 0: no rasterisation of this kind
+  uint32_t colorModel;        // 0: no rasterisation of this kind
   uint32_t zBufferBitDepths;  // kZDepth* bits
 };
 

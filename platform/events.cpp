@@ -21,14 +21,11 @@ void PumpSystemEvents() {
         if (vk) gQueue.push_back({MessageKind::KeyDown, vk, vk});
         break;
       }
-      case SDL_QUIT:
-        gQueue.push_back({MessageKind::Destroy, 0, 0});
-        break;
+      case SDL_QUIT: gQueue.push_back({MessageKind::Destroy, 0, 0}); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) gQueue.push_back({MessageKind::Destroy, 0, 0});
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -121,8 +121,8 @@ RasterState ImDevice::CurrentRaster() const {
   return st;
 }
 
-void ImDevice::DrawTri(const RasterState& st, const RasterVertex& a, const RasterVertex& b,
-                       const RasterVertex& c, bool odd) {
+void ImDevice::DrawTri(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                       bool odd) {
   float area = ScreenArea(a, b, c);
   if (odd) area = -area;
   auto cull = static_cast<CullMode>(GetRenderState(RenderState::CullMode));
@@ -163,7 +163,8 @@ bool ImDevice::DrawStrip(const Vertex* v, int count) {
   }
   Mat4 wv = world_ * proj_.view;
   cam_.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) cam_[i] = {TransformPoint({v[i].x, v[i].y, v[i].z}, wv), v[i].tu, v[i].tv, r, g, b, a};
+  for (int i = 0; i < count; ++i)
+    cam_[i] = {TransformPoint({v[i].x, v[i].y, v[i].z}, wv), v[i].tu, v[i].tv, r, g, b, a};
   RasterVertex poly[5];
   for (int i = 0; i + 2 < count; ++i) {
     CamVertex tri[3] = {cam_[i], cam_[i + 1], cam_[i + 2]};

@@ -46,7 +46,7 @@ enum class CullMode : uint32_t { None = 1, Cw = 2, Ccw = 3 };
 // Camera-to-screen mapping of one viewport. tan(half view angle of the larger viewport side)
 // equals the field, whatever the front plane.
 struct Projection {
-  Mat4 view;  // world to camera
+  Mat4 view;        // world to camera
   float scale = 1;  // pixels per unit of x/z
   float centreX = 0, centreY = 0;
   float front = 1, back = 100;
@@ -120,8 +120,7 @@ class ImDevice {
 
  private:
   RasterState CurrentRaster() const;
-  void DrawTri(const RasterState& st, const RasterVertex& a, const RasterVertex& b,
-               const RasterVertex& c, bool odd);
+  void DrawTri(const RasterState& st, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool odd);
 
   RenderTarget target_;
   uint32_t states_[static_cast<int>(RenderState::Count)];

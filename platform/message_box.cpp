@@ -63,7 +63,8 @@ void Fill(Surface* s, const Rect& r, uint32_t colour) {
   const uint16_t px = PackColor(s->Format(), colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
   uint16_t* p = s->Pixels16();
   for (int y = std::max(r.top, 0); y < std::min(r.bottom, s->Height()); ++y)
-    for (int x = std::max(r.left, 0); x < std::min(r.right, s->Width()); ++x) p[static_cast<size_t>(y) * s->Width() + x] = px;
+    for (int x = std::max(r.left, 0); x < std::min(r.right, s->Width()); ++x)
+      p[static_cast<size_t>(y) * s->Width() + x] = px;
 }
 
 void Frame(Surface* s, const Rect& r, int thick, uint32_t colour) {
@@ -93,7 +94,8 @@ Layout LayOut(Font* font, const std::string& sjis, bool yesNo, int displayWidth)
   const int textH = dc.DrawText(sjis, Rect{0, 0, textW, kBoxFontHeight}, kDtWordBreak);
 
   if (yesNo) {
-    l.buttons = {{"\x82\xCD\x82\xA2", kBoxResultYes, {}}, {"\x82\xA2\x82\xA2\x82\xA6", kBoxResultNo, {}}};  // はい, いいえ
+    l.buttons = {{"\x82\xCD\x82\xA2", kBoxResultYes, {}},
+                 {"\x82\xA2\x82\xA2\x82\xA6", kBoxResultNo, {}}};  // はい, いいえ
     l.escapeResult = kBoxResultNo;
   } else {
     l.buttons = {{"OK", kBoxResultOk, {}}};
@@ -285,16 +287,12 @@ bool DrawnBox(const std::string& text, const std::string& caption, unsigned flag
           later.push_back(e);
         }
         break;
-      case SDL_QUIT:
-        later.push_back(e);
-        break;
+      case SDL_QUIT: later.push_back(e); break;
       case SDL_TEXTINPUT:
       case SDL_TEXTEDITING:
       case SDL_MOUSEMOTION:
-      case SDL_MOUSEWHEEL:
-        break;  // while the box is open, input is the box's alone
-      default:
-        break;
+      case SDL_MOUSEWHEEL: break;  // while the box is open, input is the box's alone
+      default: break;
     }
   }
   SDL_DestroyWindow(win);
@@ -322,9 +320,9 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
     SDL_MessageBoxButtonData yn[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kBoxResultYes, "はい"},
                                      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxResultNo, "いいえ"}};
     SDL_MessageBoxData data{};
-    data.flags = (flags & 0xF0) == kBoxIconError ? SDL_MESSAGEBOX_ERROR
+    data.flags = (flags & 0xF0) == kBoxIconError     ? SDL_MESSAGEBOX_ERROR
                  : (flags & 0xF0) == kBoxIconWarning ? SDL_MESSAGEBOX_WARNING
-                                                      : SDL_MESSAGEBOX_INFORMATION;
+                                                     : SDL_MESSAGEBOX_INFORMATION;
     data.window = nullptr;  // the game's boxes have no owner window
     data.title = caption.c_str();
     data.message = text.c_str();

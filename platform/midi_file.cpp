@@ -60,12 +60,9 @@ int DataBytes(uint8_t status) {
 int SystemDataBytes(uint8_t status) {
   switch (status) {
     case 0xF1:
-    case 0xF3:
-      return 1;
-    case 0xF2:
-      return 2;
-    default:
-      return 0;
+    case 0xF3: return 1;
+    case 0xF2: return 2;
+    default: return 0;
   }
 }
 
@@ -146,8 +143,8 @@ uint64_t BarTicks(const MidiTimeSignature& s, uint16_t ticksPerQuarter) {
 double MidiFile::TickToMicros(uint64_t tick) const {
   if (!tempoMicros.empty() && tempoMicros.size() == tempos.size()) {
     // The last tempo that starts before tick (the first starts at 0).
-    auto it = std::lower_bound(tempos.begin(), tempos.end(), tick,
-                               [](const MidiTempo& t, uint64_t k) { return t.tick < k; });
+    auto it =
+        std::lower_bound(tempos.begin(), tempos.end(), tick, [](const MidiTempo& t, uint64_t k) { return t.tick < k; });
     if (it == tempos.begin()) return static_cast<double>(tick) * kDefaultTempo / ticksPerQuarter;
     const size_t i = static_cast<size_t>(it - tempos.begin()) - 1;
     return tempoMicros[i] + static_cast<double>(tick - tempos[i].tick) * tempos[i].microsPerQuarter / ticksPerQuarter;
@@ -169,7 +166,8 @@ uint64_t MidiFile::MicrosToTick(double micros) const {
   size_t i = 0;
   if (!tempoMicros.empty() && tempoMicros.size() == tempos.size())
     i = static_cast<size_t>(std::upper_bound(tempoMicros.begin(), tempoMicros.end(), micros) - tempoMicros.begin());
-  if (i == 0) return static_cast<uint64_t>(std::min(micros * ticksPerQuarter / kDefaultTempo, static_cast<double>(kMaxTick)));
+  if (i == 0)
+    return static_cast<uint64_t>(std::min(micros * ticksPerQuarter / kDefaultTempo, static_cast<double>(kMaxTick)));
   const MidiTempo& t = tempos[i - 1];
   const double more = (micros - tempoMicros[i - 1]) * ticksPerQuarter / t.microsPerQuarter;
   return t.tick + static_cast<uint64_t>(std::min(more, static_cast<double>(kMaxTick)));
@@ -244,7 +242,8 @@ bool ParseMidiFile(const uint8_t* bytes, size_t size, MidiFile* out, std::string
   std::stable_sort(out->tempos.begin(), out->tempos.end(), byTick);
   std::stable_sort(out->signatures.begin(), out->signatures.end(), byTick);
   if (out->tempos.empty() || out->tempos.front().tick > 0) out->tempos.insert(out->tempos.begin(), {0, kDefaultTempo});
-  if (out->signatures.empty() || out->signatures.front().tick > 0) out->signatures.insert(out->signatures.begin(), {0, 4, 2});
+  if (out->signatures.empty() || out->signatures.front().tick > 0)
+    out->signatures.insert(out->signatures.begin(), {0, 4, 2});
   // Of several changes at one tick the last one holds.
   auto lastAtTick = [](auto& v) {
     std::vector<typename std::decay_t<decltype(v)>::value_type> keep;

@@ -33,10 +33,10 @@ struct TriSetup {
   uint16_t* depth;  // null: no depth buffer
   int colorPitch, depthPitch, width;
   int clipX0, clipX1;
-  int y0, y1;  // rows to draw
+  int y0, y1;                     // rows to draw
   double topX, topY, midX, midY;  // the highest vertex and the middle one
-  double sLong, sTop, sBottom;  // x per row along the edges top-bottom, top-middle, middle-bottom
-  double ax, ay;  // the first vertex, where the planes start
+  double sLong, sTop, sBottom;    // x per row along the edges top-bottom, top-middle, middle-bottom
+  double ax, ay;                  // the first vertex, where the planes start
   float fa[kAttrs], dx[kAttrs], dy[kAttrs];
   const uint32_t* texels;
   const uint16_t* t565;
@@ -84,9 +84,7 @@ RZ_INLINE float MaxS(float a, float b) { return a > b ? a : b; }  // maxps
 RZ_INLINE float MinS(float a, float b) { return a < b ? a : b; }  // minps
 
 // z is set up as depth * 65535 + 0.5.
-RZ_INLINE uint16_t DepthAt(float z) {
-  return static_cast<uint16_t>(TruncI(MinS(MaxS(z, 0.0f), 65535.0f)));
-}
+RZ_INLINE uint16_t DepthAt(float z) { return static_cast<uint16_t>(TruncI(MinS(MaxS(z, 0.0f), 65535.0f))); }
 
 RZ_INLINE int Factor(BlendFactor f, int s, int sa, int d, int da) {
   switch (f) {
@@ -347,9 +345,8 @@ void Attrs(const RasterVertex& v, bool perspective, float tw, float th, float ha
 }
 
 bool Finite(const RasterVertex& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
-         std::isfinite(v.u) && std::isfinite(v.v) && std::isfinite(v.r) && std::isfinite(v.g) &&
-         std::isfinite(v.b) && std::isfinite(v.a);
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) && std::isfinite(v.u) &&
+         std::isfinite(v.v) && std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b) && std::isfinite(v.a);
 }
 
 }  // namespace
@@ -358,9 +355,8 @@ void SetRasterReferencePath(bool on) { gReferencePath.store(on, std::memory_orde
 void LimitRasterIsa(RasterIsa most) { gIsaLimit.store(most, std::memory_order_relaxed); }
 RasterIsa RasterIsaUsed() { return std::min(gIsaBest, gIsaLimit.load(std::memory_order_relaxed)); }
 
-void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
-                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
-                      int bandY1, bool shade) {
+void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const RasterVertex& a, const RasterVertex& b,
+                      const RasterVertex& c, DrawExtent* extent, int bandY0, int bandY1, bool shade) {
   if (!t.color || t.clipX1 <= t.clipX0 || t.clipY1 <= t.clipY0) return;
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y);
@@ -444,8 +440,8 @@ void DrawTriangleRows(const RenderTarget& t, const RasterState& st, const Raster
   s.cb = ch(a.b);
   s.ca = ch(a.a);
   const Mode m = BlendMode(st);
-  const bool flat = a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a &&
-                    a.a == c.a;
+  const bool flat =
+      a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b && a.a == b.a && a.a == c.a;
   const bool white = flat && s.cr == 255 && s.cg == 255 && s.cb == 255 && tex;
 
   RowsFn fn = nullptr;

@@ -45,7 +45,6 @@ void DrawBands(Job& job) {
 
 class Pool {
  public:
-
   // Runs the job on `workers` threads and the caller; returns when every band is drawn.
   void Run(Job& job, int workers) {
     Resize(workers);
@@ -138,7 +137,7 @@ Pool& ThePool() {
 }
 
 int gRequested = -1;
-int gOpen = 0;  // nesting depth of open batches
+int gOpen = 0;          // nesting depth of open batches
 int gBatchWorkers = 0;  // workers of the open batch
 std::vector<Recorded> gRecorded;
 
@@ -199,8 +198,8 @@ void EndRasterBatch() {
   }
 }
 
-void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c, DrawExtent* extent) {
+void DrawTriangle(const RenderTarget& t, const RasterState& st, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c, DrawExtent* extent) {
   if (!RasterBatchOpen()) {
     DrawTriangleRows(t, st, a, b, c, extent, INT32_MIN, INT32_MAX, true);
     return;

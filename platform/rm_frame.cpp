@@ -327,15 +327,9 @@ bool Frame::Move(float delta) {
 
 void Frame::ApplyCombine(Combine c, const Mat4& m) {
   switch (c) {
-    case Combine::Replace:
-      local_ = m;
-      break;
-    case Combine::Before:
-      local_ = m * local_;
-      break;
-    case Combine::After:
-      local_ = local_ * m;
-      break;
+    case Combine::Replace: local_ = m; break;
+    case Combine::Before: local_ = m * local_; break;
+    case Combine::After: local_ = local_ * m; break;
   }
   Changed();
 }

@@ -26,8 +26,8 @@ constexpr int kResultOk = 0;
 constexpr int kResultFail = -1;
 
 // Called while a viewport renders; for Render the device's world transform is the frame's.
-using UserVisualCallback = int (*)(UserVisual* visual, void* arg, UserVisualReason reason,
-                                   ImDevice* device, Viewport* viewport);
+using UserVisualCallback = int (*)(UserVisual* visual, void* arg, UserVisualReason reason, ImDevice* device,
+                                   Viewport* viewport);
 
 class UserVisual : public Visual {
  public:

@@ -224,7 +224,8 @@ bool AnimationSet::Load(const char* path, Frame* parent) {
   if (!BuildScene(file, parent, &byIndex)) return false;
   for (const XAnimationSet& set : file.animationSets) {
     for (const XAnimation& xa : set.animations) {
-      if (xa.frameIndex < 0 || static_cast<size_t>(xa.frameIndex) >= byIndex.size() || !byIndex[xa.frameIndex]) continue;
+      if (xa.frameIndex < 0 || static_cast<size_t>(xa.frameIndex) >= byIndex.size() || !byIndex[xa.frameIndex])
+        continue;
       Animation a;
       a.frame = byIndex[xa.frameIndex];
       for (const XRotationKey& k : xa.rotationKeys) a.rotation.push_back({float(k.time), {k.w, k.x, k.y, k.z}});

@@ -61,10 +61,8 @@ Texture::~Texture() {
 }
 Texture* Texture::FromHandle(uint32_t h) { return Textures().Get(h); }
 
-Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitchBytes, bool hasKey,
-                         uint16_t key) {
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !pixels || pitchBytes < width * 2)
-    return nullptr;
+Texture* Texture::Create(int width, int height, const uint16_t* pixels, int pitchBytes, bool hasKey, uint16_t key) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192 || !pixels || pitchBytes < width * 2) return nullptr;
   Texture* t = new Texture();
   t->texels_.resize(static_cast<size_t>(width) * height);
   t->texels565_.resize(static_cast<size_t>(width) * height + 1);  // a spare texel for wide loads

@@ -39,8 +39,7 @@ class Material : public Object {
 class Texture : public Object {
  public:
   // pitchBytes: bytes from one row to the next. Null for a bad size.
-  static Texture* Create(int width, int height, const uint16_t* pixels, int pitchBytes,
-                         bool hasKey, uint16_t key);
+  static Texture* Create(int width, int height, const uint16_t* pixels, int pitchBytes, bool hasKey, uint16_t key);
   // A BMP picture (8 or 24 bits, bottom-up), shared by file name while alive.
   static Texture* LoadBmp(const std::string& path);
   int Width() const { return data_.width; }
@@ -116,8 +115,7 @@ class Mesh : public Visual {
   Kind VisualKind() const override { return Kind::Mesh; }
 
   // Adds a face (3 or more vertices); returns it without an added reference.
-  Face* AddFace(const FaceVertex* verts, int count, uint32_t color, Material* material,
-                Texture* texture);
+  Face* AddFace(const FaceVertex* verts, int count, uint32_t color, Material* material, Texture* texture);
   int GetFaceCount() const { return static_cast<int>(faces_.size()); }
   const std::vector<Face*>& Faces() const { return faces_; }
   // Null only for an invalid mesh; the caller releases the array.

@@ -83,8 +83,16 @@ bool Viewport::Transform(Vec3 world, RasterVertex* out) const {
   CamVertex c{TransformPoint(world, p.view), 0, 0, 0, 0, 0, 0};
   if (!(c.p.z > 0)) return false;
   float rz = 1.0f / c.p.z;
-  *out = {p.centreX + c.p.x * rz * p.scale, p.centreY - c.p.y * rz * p.scale,
-          p.back / (p.back - p.front) * (1.0f - p.front * rz), rz, 0, 0, 0, 0, 0, 0};
+  *out = {p.centreX + c.p.x * rz * p.scale,
+          p.centreY - c.p.y * rz * p.scale,
+          p.back / (p.back - p.front) * (1.0f - p.front * rz),
+          rz,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0};
   return true;
 }
 

@@ -5,9 +5,7 @@
 
 namespace plat {
 
-uint64_t Sequencer::FramesOf(double micros) const {
-  return static_cast<uint64_t>(std::llround(micros * rate_ / 1e6));
-}
+uint64_t Sequencer::FramesOf(double micros) const { return static_cast<uint64_t>(std::llround(micros * rate_ / 1e6)); }
 
 void Sequencer::Send(uint8_t status, uint8_t d1, uint8_t d2) {
   const uint8_t kind = status & 0xF0;
@@ -41,9 +39,7 @@ void Sequencer::ResetChannels(bool cutSound) {
   }
 }
 
-void Sequencer::Start(const MidiFile* song, uint32_t repeats) {
-  cur_ = Run{song, now_, repeats, 0};
-}
+void Sequencer::Start(const MidiFile* song, uint32_t repeats) { cur_ = Run{song, now_, repeats, 0}; }
 
 void Sequencer::PlayNow(const MidiFile* song, uint32_t repeats) {
   if (!song) return;

@@ -152,5 +152,4 @@ class DirectDraw : public RefCounted {
   int modeW_ = 0, modeH_ = 0;
 };
 
-
 }  // namespace plat

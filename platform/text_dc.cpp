@@ -56,7 +56,8 @@ FaceInfo& Face() {
               FcLangSetHasLang(ls, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
     if (ok) {
       info.file = reinterpret_cast<const char*>(file);
-      if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch) info.family = reinterpret_cast<const char*>(family);
+      if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch)
+        info.family = reinterpret_cast<const char*>(family);
     }
     FcPatternDestroy(m);
     if (ok) return info;
@@ -222,14 +223,10 @@ bool TextDC::TextOut(int x, int y, std::string_view text) {
   const Font* f = CurrentFont();
   if (!f) return false;
   const int w = TextWidth(text);
-  if ((align_ & kTaCenter) == kTaCenter)
-    x -= w / 2;
-  else if (align_ & kTaRight)
-    x -= w;
-  if ((align_ & kTaBaseline) == kTaBaseline)
-    y -= f->baseline;
-  else if (align_ & kTaBottom)
-    y -= f->height;
+  if ((align_ & kTaCenter) == kTaCenter) x -= w / 2;
+  else if (align_ & kTaRight) x -= w;
+  if ((align_ & kTaBaseline) == kTaBaseline) y -= f->baseline;
+  else if (align_ & kTaBottom) y -= f->height;
   DrawLine(x, y, text, Rect{0, 0, surface_->Width(), surface_->Height()});
   return true;
 }
@@ -305,10 +302,8 @@ int TextDC::DrawText(std::string_view text, const Rect& rect, unsigned format) {
     std::string_view line = text.substr(s.begin, s.end - s.begin);
     const int w = TextWidth(line);
     int x = rect.left;
-    if (format & kDtCenter)
-      x = rect.left + (maxW - w) / 2;
-    else if (format & kDtRight)
-      x = rect.right - w;
+    if (format & kDtCenter) x = rect.left + (maxW - w) / 2;
+    else if (format & kDtRight) x = rect.right - w;
     DrawLine(x, y, line, clip);
     y += h;
   }

@@ -17,8 +17,8 @@ struct FontSpec {
   int width = 0;
   int weight = 400;
   bool italic = false, underline = false, strikeOut = false;
-  int charset = 128;  // Shift-JIS
-  int quality = 2;    // proof quality
+  int charset = 128;              // Shift-JIS
+  int quality = 2;                // proof quality
   int pitchAndFamily = 1 | 0x30;  // fixed pitch, modern family
   const char* face = "";          // any name: the Japanese gothic face is used
 };

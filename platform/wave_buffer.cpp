@@ -48,7 +48,8 @@ WaveFormat DecodeWaveFormat(const uint8_t* bytes, size_t count) {
   f.blockAlign = Le16(&b[12]);
   f.bitsPerSample = Le16(&b[14]);
   f.cbSize = Le16(&b[16]);
-  f.extensionBytes = count > kWaveFormatRecordSize ? std::min(count - kWaveFormatRecordSize, kWaveFormatExtensionSize) : 0;
+  f.extensionBytes =
+      count > kWaveFormatRecordSize ? std::min(count - kWaveFormatRecordSize, kWaveFormatExtensionSize) : 0;
   std::memcpy(f.extension.data(), &b[kWaveFormatRecordSize], kWaveFormatExtensionSize);
   return f;
 }
@@ -106,7 +107,8 @@ SoundBuffer::SoundBuffer(SoundDevice* device, const WaveFormat& fmt, uint32_t by
 
 SoundBuffer::~SoundBuffer() = default;
 
-bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2) {
+bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
+                       uint32_t* bytes2) {
   const uint32_t size = static_cast<uint32_t>(raw_.size());
   if (primary_ || offset >= size || bytes > size) return false;
   const uint32_t first = std::min(bytes, size - offset);

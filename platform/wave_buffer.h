@@ -95,5 +95,4 @@ class SoundDevice {
 // Opens the default audio output (stereo, 16-bit, 44100 Hz); null when it cannot.
 SoundDevice* CreateSoundDevice();
 
-
 }  // namespace plat

@@ -43,8 +43,7 @@ bool HardwarePresentLikely() {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
     const std::string name = e.path().filename().string();
-    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) &&
-        access(e.path().c_str(), R_OK | W_OK) == 0)
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && access(e.path().c_str(), R_OK | W_OK) == 0)
       return true;
   }
   return false;

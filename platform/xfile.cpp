@@ -221,8 +221,7 @@ class Parser {
       Token t;
       if (!Get(t)) return false;
       switch (t.kind) {
-        case Tok::CBrace:
-          return true;
+        case Tok::CBrace: return true;
         case Tok::OBrace: {
           std::string name;
           if (!ReadReference(name) || !onRef(name, t)) return false;
@@ -237,10 +236,8 @@ class Parser {
         case Tok::Float:
         case Tok::String:
         case Tok::Guid:
-        case Tok::Other:
-          break;  // members beyond the ones this reader knows
-        default:
-          return Unexpected(t, (std::string("inside ") + what).c_str());
+        case Tok::Other: break;  // members beyond the ones this reader knows
+        default: return Unexpected(t, (std::string("inside ") + what).c_str());
       }
     }
   }
@@ -307,8 +304,8 @@ class Parser {
       for (uint32_t j = 0; j < k; ++j) {
         if (!ReadUInt(face[j])) return false;
         if (face[j] >= limit)
-          return Fail(std::string(what) + " " + std::to_string(i) + " uses index " + std::to_string(face[j]) +
-                      " of " + std::to_string(limit));
+          return Fail(std::string(what) + " " + std::to_string(i) + " uses index " + std::to_string(face[j]) + " of " +
+                      std::to_string(limit));
       }
       faces.push_back(std::move(face));
     }
@@ -619,8 +616,8 @@ XLoadResult ParseXFile(const uint8_t* data, size_t size) {
     base = 0;
   }
   const bool text = f.format == XFormat::Text || f.format == XFormat::TextZip;
-  auto tokens = text ? xfile::MakeTextTokens(body, bodySize, base)
-                     : xfile::MakeBinaryTokens(body, bodySize, base, f.floatBits);
+  auto tokens =
+      text ? xfile::MakeTextTokens(body, bodySize, base) : xfile::MakeBinaryTokens(body, bodySize, base, f.floatBits);
   Parser parser(*tokens, f);
   if (!parser.Run()) {
     std::string err = parser.Error();

@@ -49,7 +49,8 @@ class BinaryTokens final : public TokenSource {
           if (floatBytes_ == 8) {
             double d;
             std::memcpy(&d, p_, 8);
-            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return Fail(t.offset, "bad number");
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+              return Fail(t.offset, "bad number");
             t.num = d;
             t.fnum = static_cast<float>(d);
           } else {
@@ -117,18 +118,11 @@ class BinaryTokens final : public TokenSource {
           listIsFloat_ = code == kFloatList;
           continue;
         }
-        case kOBrace:
-          t.kind = Tok::OBrace;
-          return true;
-        case kCBrace:
-          t.kind = Tok::CBrace;
-          return true;
+        case kOBrace: t.kind = Tok::OBrace; return true;
+        case kCBrace: t.kind = Tok::CBrace; return true;
         case kComma:
-        case kSemicolon:
-          continue;
-        case kTemplate:
-          t.kind = Tok::Template;
-          return true;
+        case kSemicolon: continue;
+        case kTemplate: t.kind = Tok::Template; return true;
         default:
           if ((code >= kOParen && code <= kCBracket) || code == kOAngle || code == kCAngle || code == kDot ||
               (code >= kWord && code <= kArray)) {

@@ -57,7 +57,8 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     const size_t start = pos + 6;
     const size_t old = out.size();
     if (old + rawSize > kMaxInflatedBytes) {
-      error = "compressed file inflates past " + std::to_string(kMaxInflatedBytes) + " bytes at byte " + std::to_string(at);
+      error =
+          "compressed file inflates past " + std::to_string(kMaxInflatedBytes) + " bytes at byte " + std::to_string(at);
       return false;
     }
     out.resize(old + rawSize);
@@ -94,8 +95,8 @@ bool InflateMsZip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, s
     }
   }
   if (out.size() + kHeader != total && out.size() != total) {
-    error = "compressed file inflates to " + std::to_string(out.size()) + " bytes, header says " +
-            std::to_string(total);
+    error =
+        "compressed file inflates to " + std::to_string(out.size()) + " bytes, header says " + std::to_string(total);
     out.clear();
     return false;
   }

@@ -115,12 +115,14 @@ void UpdateComboPlayback() {
   if (gComboPlayRequest == 1) {
     gComboPlayRequest = 2;
     gComboPlayTick = 0;
+    // clang-format off
     SpawnEffect({.kind = kEffectGather, .builder = 2, .owner = player.slot, .refFrame = player.bodyFrame,
                  .partCount = 30, .rate = 0.03f, .size = 2.0f, .param = 6.0f, .x = 0, .y = 1.0f, .z = 0,
                  .r = 0.7f, .g = 1.0f, .b = 0.9f, .texture = 18, .damage = 0, .element = 0});
     SpawnEffect({.kind = kEffectFlash, .builder = 5, .owner = player.slot, .refFrame = player.bodyFrame,
                  .partCount = 3, .rate = 0.01f, .size = 1.0f, .param = 3.0f, .x = 0, .y = 0, .z = 0, .r = 0.7f,
                  .g = 1.0f, .b = 0.9f, .texture = 11, .damage = 0, .element = 0});
+    // clang-format on
     const bool downEarly = (player.state == kStateKnockDown && player.frameTime < 34.0f) ||
                            (player.state == kStateKnockDownHeavy && player.frameTime < 49.0f);
     if (player.state == kStateHitLight || player.state == kStateHitMedium || downEarly) {

@@ -6,7 +6,7 @@
 
 constexpr int kComboRecordCount = 3;
 constexpr int kComboWordCount = 600;
-constexpr uint32_t kComboMark = 0x800;   // the start and the end of a recording
+constexpr uint32_t kComboMark = 0x800;    // the start and the end of a recording
 constexpr uint32_t kComboPadMask = 0x3F;  // up, down, left, right, X, Z
 
 struct ComboRecord {

@@ -17,6 +17,7 @@ namespace {
 constexpr auto kDialogueText = FixedTable<const char*, kDialogueLineCount>({
     "　",
     // Event 0: the way into the castle (1-56).
+    // clang-format off
     "遠い昔の話だ。", "北の山に、ひとつの城があった。", "城は長い間、誰も住まぬまま眠っていた。",
     "ある夜、城に灯がともった。", "村の者は誰も近づこうとしなかった。", "だが、ひとりだけ違った。",
     "「あの灯……気になるな」", "「行くなら、剣を忘れるなよ」", "「わかってる」",
@@ -100,6 +101,7 @@ constexpr auto kDialogueText = FixedTable<const char*, kDialogueLineCount>({
     // Event 15's closing lines (203-204).
     "おわり", "ここまで遊んでくれてありがとう",
 });
+// clang-format on
 
 std::array<DialogueLine, kDialogueLineCount> gDialogueLines{};
 bool gDialogueConverted = false;

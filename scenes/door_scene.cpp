@@ -79,8 +79,7 @@ void UpdateDoorScene() {
         gNextTickTime = static_cast<double>(plat::TimeGetTime());
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

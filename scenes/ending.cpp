@@ -9,7 +9,6 @@
 #include "scenes/scene_frames.h"
 #include "world/game_scene.h"
 
-
 int32_t gEndingPhase = 0;
 int32_t gEndingStep = 0;
 int32_t gEndingCounter = 0;
@@ -29,6 +28,7 @@ struct EndingStep {
 };
 
 constexpr int kEndingStepCount = 17;
+// clang-format off
 constexpr auto kEndingSteps = FixedTable<EndingStep, kEndingStepCount>({
     {Shot::FadeIn, -1, false, 1},   {Shot::CrossFade, 60, true, 2}, {Shot::CrossFade, 85, true, 3},
     {Shot::CrossFade, 85, true, 4}, {Shot::CrossFade, 85, true, 5}, {Shot::CrossFade, 85, true, 6},
@@ -37,25 +37,21 @@ constexpr auto kEndingSteps = FixedTable<EndingStep, kEndingStepCount>({
     {Shot::FadeOut, 70, false, 11}, {Shot::FadeIn, -1, false, 12},  {Shot::CrossFade, 40, true, 13},
     {Shot::CrossFade, 60, true, 14}, {Shot::FadeOut, 40, false, 14},
 });
+// clang-format on
 
 // 0 on the call that finishes the step's transition.
 int RunShot(const EndingStep& s) {
   switch (s.shot) {
-    case Shot::FadeIn:
-      return BandFadeIn(0, s.slot, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18);
-    case Shot::CrossFade:
-      return CrossFadePicture(s.slot, s.slot - 1, 1);
-    case Shot::FadeOut:
-      return BandFadeOut(0, s.slot, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18);
+    case Shot::FadeIn: return BandFadeIn(0, s.slot, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18);
+    case Shot::CrossFade: return CrossFadePicture(s.slot, s.slot - 1, 1);
+    case Shot::FadeOut: return BandFadeOut(0, s.slot, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18);
   }
   return 1;
 }
 
 }  // namespace
 
-bool EndingSceneFrame() {
-  return RunSceneFrame(gEndingLastFrameTime, kEndingFrameMs, gEndingPhaseTable[gEndingPhase]);
-}
+bool EndingSceneFrame() { return RunSceneFrame(gEndingLastFrameTime, kEndingFrameMs, gEndingPhaseTable[gEndingPhase]); }
 
 bool LoadEndingScene() {
   if (!LoadScenePictures(kEndingPictureNames.data(), kEndingPictureCount)) return false;

@@ -4,7 +4,6 @@
 #include "scenes/scene2d.h"
 #include "scenes/scene_frames.h"
 
-
 int32_t gGameOverPhase = 0;
 int32_t gGameOverStep = 0;
 uint32_t gGameOverLastFrameTime = 0;

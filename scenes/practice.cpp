@@ -233,7 +233,8 @@ void DrawPracticeTexts() {
   if (gGameSubState == kSubStateComboMenu) {
     switch (gComboMenuState) {
       case 0:
-        DrawUtf8(dc, W() * 16 / 40, H() * 12 / 30, "コンボ選択　　　\nコンボ名変更　　\nコンボ登録開始　\n\nタイトルに戻る");
+        DrawUtf8(dc, W() * 16 / 40, H() * 12 / 30,
+                 "コンボ選択　　　\nコンボ名変更　　\nコンボ登録開始　\n\nタイトルに戻る");
         break;
       case 1:
         for (int n = 0; n < 3; ++n) DrawAt(dc, W() * 16 / 40, H() * (12 + n) / 30, ComboName(gComboRecords[n]));
@@ -244,8 +245,7 @@ void DrawPracticeTexts() {
         DrawAt(dc, W() * 15 / 40, H() * 12 / 30, grid);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     DrawUtf8(dc, W() * 14 / 40, H() * 9 / 30, "現在選択されているコンボ");
     if (gSelectedCombo >= 0 && gSelectedCombo < 3)

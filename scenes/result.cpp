@@ -20,7 +20,6 @@
 #include "world/game_scene.h"
 #include "world/population.h"
 
-
 const std::array<PointUnlock, kPointUnlockCount> kPointUnlocks = FixedTable<PointUnlock, kPointUnlockCount>({
     {200, "プラクティスでデスが登場するようになりました。"},
     {500, "プラクティスでグールが登場するようになりました。"},
@@ -148,9 +147,11 @@ void ComputeClearPoints() {
 
   if (t < kFastClearMs) {
     switch (gOptions.difficulty) {
+      // clang-format off
       case 0: GrantSword(10); gTimeUnlockId = 1; break;
       case 1: GrantBook(4); gTimeUnlockId = 2; break;
       case 2: GrantSword(12); gTimeUnlockId = 3; break;
+      // clang-format on
       default: break;
     }
   }

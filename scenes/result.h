@@ -14,8 +14,8 @@ inline constexpr std::array<const char*, kResultPictureCount> kResultPictureName
     FixedTable<const char*, kResultPictureCount>({"pic/continue", "pic/continue"});
 static_assert(NamesFit(kResultPictureNames, kPictureNameBytes));
 
-constexpr uint32_t kClearTimeCapMs = 7200000;     // two hours
-constexpr uint32_t kFastClearMs = 1800000;        // thirty minutes
+constexpr uint32_t kClearTimeCapMs = 7200000;  // two hours
+constexpr uint32_t kFastClearMs = 1800000;     // thirty minutes
 constexpr int kPointUnlockCount = 24;
 constexpr size_t kPointMessageBytes = 80;
 constexpr int kTimeUnlockCount = 3;

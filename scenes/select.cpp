@@ -16,7 +16,6 @@
 #include "world/game_scene.h"
 #include "world/rooms.h"
 
-
 int32_t gSelectPhase = 0;
 int32_t gSelectStep = 0;
 uint32_t gSelectLastFrameTime = 0;

@@ -44,6 +44,7 @@ struct EventCut {
 };
 
 // Event 0: steps 2-60.
+// clang-format off
 constexpr auto kEvent00Cuts = FixedTable<EventCut, 59>({
     {13.0f, 14.0f, 0.04f, 140, 2, 0, kCut},
     {14.0f, 15.0f, 0.04f, 140, 3, 0, kCut},
@@ -105,6 +106,7 @@ constexpr auto kEvent00Cuts = FixedTable<EventCut, 59>({
     {161.0f, 161.0f, 0.05f, 140, 52, 0, kCut},
     {161.0f, 171.0f, 0.05f, 140, 56, 0, kCut},
 });
+// clang-format on
 // Event 1: steps 2-15.
 constexpr auto kEvent01Cuts = FixedTable<EventCut, 14>({
     {5.0f, 7.0f, 0.06f, 140, 57, 0, kCut},
@@ -197,6 +199,7 @@ constexpr auto kEvent09Cuts = FixedTable<EventCut, 3>({
     {9.0f, 21.0f, 0.06f, 140, 105, 0, kCut},
 });
 // Event 10: steps 2-34.
+// clang-format off
 constexpr auto kEvent10Cuts = FixedTable<EventCut, 33>({
     {5.0f, 6.0f, 0.04f, 140, 106, 0, kCut},
     {6.0f, 7.0f, 0.04f, 140, 107, 0, kCut},
@@ -232,6 +235,7 @@ constexpr auto kEvent10Cuts = FixedTable<EventCut, 33>({
     {5.0f, 7.0f, 0.04f, 140, 137, 0, kCut},
     {40.0f, 41.0f, 0.04f, 140, 138, 0, kCut},
 });
+// clang-format on
 // Event 11: steps 2-6.
 constexpr auto kEvent11Cuts = FixedTable<EventCut, 5>({
     {5.0f, 7.0f, 0.04f, 140, 139, 0, kCut},
@@ -258,6 +262,7 @@ constexpr auto kEvent13Cuts = FixedTable<EventCut, 2>({
     {7.0f, 15.0f, 0.04f, 140, 153, 0, kCut},
 });
 // Event 14: steps 2-22.
+// clang-format off
 constexpr auto kEvent14Cuts = FixedTable<EventCut, 21>({
     {5.0f, 6.0f, 0.04f, 140, 154, 0, kCut},
     {6.0f, 7.0f, 0.04f, 140, 155, 0, kCut},
@@ -314,6 +319,7 @@ constexpr auto kEvent15Cuts = FixedTable<EventCut, 30>({
     {94.0f, 96.0f, 0.04f, 140, 201, 0, kCut},
     {96.0f, 97.0f, 0.04f, 140, 202, 0, kCut},
 });
+// clang-format on
 
 enum EndingForm : int32_t {
   kEndRoomEntry = 0,  // the room is entered anew
@@ -345,6 +351,7 @@ struct EventSpec {
 };
 
 constexpr int kNoChange = -1;
+// clang-format off
 constexpr auto kEventSpecs = FixedTable<EventSpec, kEventCount>({
     {"obj/event/05/event5_01", "Frame0_camera", kMusicEvent1, true, 61, 0.06f, 180.0f, 2, 0, kNoChange, kNoChange,
      kEndRoomEntry, kSceneSelect, kNoChange, 105, {}, false, {}, kMusicCastle, kEvent00Cuts.data()},
@@ -379,6 +386,7 @@ constexpr auto kEventSpecs = FixedTable<EventSpec, kEventCount>({
     {"obj/event/05/event5_16", "Frame0_camera", kMusicEvent9, false, 35, 0, 0, 0, 47, kNoChange, 2, kEndEnding,
      kSceneEnding, kNoChange, 0, {}, false, {}, kNoChange, kEvent15Cuts.data()},
 });
+// clang-format on
 // Files fit their 24-byte entries; every script's cuts fill the steps before its last.
 constexpr bool EventTablesFit() {
   for (const EventSpec& e : kEventSpecs) {
@@ -530,9 +538,8 @@ void RunScript(int id) {
     return;
   }
   const EventCut& c = e.cuts[step - 2];
-  const bool running = c.kind == kShotChange
-                           ? ShotChange(c)
-                           : PlayEventCut(c.start, c.end, c.speed, c.textTicks, c.line, c.extraPlays);
+  const bool running =
+      c.kind == kShotChange ? ShotChange(c) : PlayEventCut(c.start, c.end, c.speed, c.textTicks, c.line, c.extraPlays);
   if (!running) step = StepAfterCut(id, step);
 }
 
@@ -561,11 +568,13 @@ void EventScript13() { RunScript(13); }
 void EventScript14() { RunScript(14); }
 void EventScript15() { RunScript(15); }
 
+// clang-format off
 const std::array<EventScript, kEventCount> gEventScriptTable = FixedTable<EventScript, kEventCount>({
     EventScript00, EventScript01, EventScript02, EventScript03, EventScript04, EventScript05, EventScript06,
     EventScript07, EventScript08, EventScript09, EventScript10, EventScript11, EventScript12, EventScript13,
     EventScript14, EventScript15,
 });
+// clang-format on
 
 bool StartEvent(int id) {
   if (id < 0 || id >= kEventCount) return false;

@@ -19,7 +19,6 @@
 #include "world/rooms.h"
 #include "engine/entry.h"
 
-
 int32_t gTitlePhase = 0;
 int32_t gTitleLogoStep = 0;
 int32_t gTitleLogoCounter = 0;

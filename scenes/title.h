@@ -6,16 +6,18 @@
 #include "platform/fixed_table.h"
 #include "scenes/scene2d.h"
 
-constexpr int kTitlePictureCount = 6;        // slots 0-5 from kTitlePictureNames
-constexpr int kTitleSlotCount = 8;           // with the menu words in slots 6 and 7
-constexpr int kTitleWordSlot = 6;            // the menu words
-constexpr int kTitleDarkWordSlot = 7;        // the same words darkened to half
+constexpr int kTitlePictureCount = 6;  // slots 0-5 from kTitlePictureNames
+constexpr int kTitleSlotCount = 8;     // with the menu words in slots 6 and 7
+constexpr int kTitleWordSlot = 6;      // the menu words
+constexpr int kTitleDarkWordSlot = 7;  // the same words darkened to half
 constexpr int kTitleWordWidth = 96;
-constexpr int kTitleWordHeight = 42;         // two strips of 21 rows: new game, practice
+constexpr int kTitleWordHeight = 42;  // two strips of 21 rows: new game, practice
 
+// clang-format off
 inline constexpr std::array<const char*, kTitlePictureCount> kTitlePictureNames = FixedTable<const char*, kTitlePictureCount>({
     "pic/title", "pic/logo_win", "pic/logo_qhlw", "pic/title", "pic/load", "pic/load_p",
 });
+// clang-format on
 static_assert(NamesFit(kTitlePictureNames, kPictureNameBytes));
 
 // 0 load, 1 logos, 2 menu, 3 start.

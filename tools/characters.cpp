@@ -15,8 +15,25 @@ constexpr float kPi = 3.14159265358979f;
 
 // What a stretch of the timeline shows.
 enum class Move {
-  Idle, Stunned, Walk, Run, Hit, Down, DownHeavy, UseItem,
-  SlashR, SlashL, SlashBoth, ThrustR, ThrustL, ThrustBoth, KickR, KickL, Spin, Jump, Cast
+  Idle,
+  Stunned,
+  Walk,
+  Run,
+  Hit,
+  Down,
+  DownHeavy,
+  UseItem,
+  SlashR,
+  SlashL,
+  SlashBoth,
+  ThrustR,
+  ThrustL,
+  ThrustBoth,
+  KickR,
+  KickL,
+  Spin,
+  Jump,
+  Cast
 };
 
 struct Segment {
@@ -25,6 +42,7 @@ struct Segment {
 };
 
 // Shared by every model: the state poses of frames 1-63.
+// clang-format off
 constexpr Segment kStateSegments[] = {
     {0, 5, Move::Idle},    {6, 9, Move::Stunned},    {10, 18, Move::Walk},   {19, 19, Move::Idle},
     {20, 28, Move::Run},   {29, 29, Move::Idle},     {30, 32, Move::Hit},    {33, 45, Move::Down},
@@ -54,6 +72,7 @@ constexpr Segment kFistSegments[] = {
     {223, 225, Move::ThrustL},  {225, 228, Move::ThrustL},  {228, 232, Move::ThrustBoth}, {233, 237, Move::Cast},
     {240, 245, Move::Cast},
 };
+// clang-format on
 
 // Enemies: motions from frame 80 to 125.
 constexpr Segment kEnemySegments[] = {
@@ -64,7 +83,7 @@ constexpr Segment kEnemySegments[] = {
 // Offsets from the rest pose of the animated frames.
 struct Pose {
   float bodyYaw = 0;
-  Vec3 hips;            // Frame0 (whole upper figure)
+  Vec3 hips;             // Frame0 (whole upper figure)
   float armYaw[2] = {};  // [0] right, [1] left
   Vec3 arm[2];
   Vec3 leg[2];
@@ -75,7 +94,10 @@ Pose PoseOf(Move move, float p) {
   const float s = std::sin(kPi * p), wave = std::sin(2 * kPi * p);
   switch (move) {
     case Move::Idle: q.hips.y = 0.02f * wave; break;
-    case Move::Stunned: q.bodyYaw = 15 * wave; q.hips.y = -0.05f; break;
+    case Move::Stunned:
+      q.bodyYaw = 15 * wave;
+      q.hips.y = -0.05f;
+      break;
     case Move::Walk:
     case Move::Run: {
       float a = move == Move::Run ? 0.4f : 0.25f;
@@ -87,17 +109,20 @@ Pose PoseOf(Move move, float p) {
       if (move == Move::Run) q.hips.z = -0.05f;
       break;
     }
+    // clang-format off
     case Move::Hit: q.hips.z = 0.15f * s; q.bodyYaw = 10 * s; break;
     case Move::Down: q.hips.y = -0.55f * s; q.hips.z = 0.3f * s; break;
     case Move::DownHeavy: q.hips.y = -0.75f * s; q.hips.z = 0.5f * s; q.bodyYaw = 20 * s; break;
     case Move::UseItem: q.arm[0].y = q.arm[1].y = 0.3f * s; q.arm[0].z = q.arm[1].z = -0.15f * s; break;
     case Move::SlashR: q.armYaw[0] = 75 - 150 * p; q.bodyYaw = 20 - 40 * p; break;
     case Move::SlashL: q.armYaw[1] = -75 + 150 * p; q.bodyYaw = -20 + 40 * p; break;
+    // clang-format on
     case Move::SlashBoth:
       q.armYaw[0] = 60 - 120 * p;
       q.armYaw[1] = -60 + 120 * p;
       q.hips.y = -0.1f * s;
       break;
+    // clang-format off
     case Move::ThrustR: q.arm[0].z = -0.5f * s; q.hips.z = -0.1f * s; break;
     case Move::ThrustL: q.arm[1].z = -0.5f * s; q.hips.z = -0.1f * s; break;
     case Move::ThrustBoth: q.arm[0].z = q.arm[1].z = -0.5f * s; q.hips.z = -0.15f * s; break;
@@ -105,6 +130,7 @@ Pose PoseOf(Move move, float p) {
     case Move::KickL: q.leg[1].z = -0.55f * s; q.leg[1].y = 0.45f * s; break;
     case Move::Spin: q.bodyYaw = 360 * p; q.armYaw[0] = -30 * s; q.armYaw[1] = 30 * s; break;
     case Move::Jump: q.hips.y = 0.9f * s; q.leg[0].y = q.leg[1].y = 0.2f * s; break;
+    // clang-format on
     case Move::Cast:
       q.arm[0].y = q.arm[1].y = 0.35f * s;
       q.arm[0].z = q.arm[1].z = -0.3f * s;

@@ -10,9 +10,7 @@ namespace fs = std::filesystem;
 
 namespace mk {
 
-void MakeDir(const std::string& root, const std::string& relPath) {
-  fs::create_directories(fs::path(root) / relPath);
-}
+void MakeDir(const std::string& root, const std::string& relPath) { fs::create_directories(fs::path(root) / relPath); }
 
 void WriteOut(const std::string& root, const std::string& relPath, const Bytes& bytes) {
   fs::path path = fs::path(root) / relPath;

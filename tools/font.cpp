@@ -56,8 +56,8 @@ void DrawText(Image& img, int x, int y, const std::string& text, Rgb c, int scal
     if (!g) continue;
     for (int row = 0; row < 7; ++row)
       for (int col = 0; col < 5; ++col)
-        if (g->rows[row] & (0x10 >> col)) FillRect(img, gx + col * scale, y + row * scale, gx + (col + 1) * scale,
-                                                   y + (row + 1) * scale, c);
+        if (g->rows[row] & (0x10 >> col))
+          FillRect(img, gx + col * scale, y + row * scale, gx + (col + 1) * scale, y + (row + 1) * scale, c);
   }
 }
 

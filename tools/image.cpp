@@ -23,7 +23,8 @@ void Gradient(Image& img, int x0, int y0, int x1, int y1, Rgb top, Rgb bottom) {
   int h = std::max(1, y1 - y0 - 1);
   for (int y = y0; y < y1; ++y) {
     int t = y - y0;
-    Rgb c{static_cast<uint8_t>(top.r + (bottom.r - top.r) * t / h), static_cast<uint8_t>(top.g + (bottom.g - top.g) * t / h),
+    Rgb c{static_cast<uint8_t>(top.r + (bottom.r - top.r) * t / h),
+          static_cast<uint8_t>(top.g + (bottom.g - top.g) * t / h),
           static_cast<uint8_t>(top.b + (bottom.b - top.b) * t / h)};
     FillRect(img, x0, y, x1, y + 1, c);
   }

@@ -6,6 +6,7 @@
 
 namespace mk {
 
+// clang-format off
 inline constexpr std::array<const char*, 19> kSoundFiles = {
     "wave/Lattack.wav", "wave/Rattack.wav", "wave/swing.wav", "wave/down.wav",   "wave/churge.wav",
     "wave/attack.wav",  "wave/fire.wav",    "wave/thunder.wav", "wave/sword.wav", "wave/cursor.wav",
@@ -25,15 +26,17 @@ inline constexpr std::array<const char*, 20> kEnemyModelFiles = {
     "obj/chr/Death3", "obj/chr/ogre",    "obj/chr/z_knight", "obj/chr/minotaur",   "obj/chr/z_minotaur",
     "obj/chr/beast",  "obj/chr/hunter",  "obj/chr/hunter2",  "obj/chr/dark",       "obj/chr/dark2",
     "obj/chr/mystery", "obj/chr/mystery2", "obj/chr/holy",   "obj/chr/ruin",       "obj/chr/satan"};
+// clang-format on
 
 // Body radius of each enemy kind: the models are sized to match.
-inline constexpr std::array<float, 20> kEnemyRadius = {0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f,
-                                                       0.8f, 1.5f, 1.5f, 2.0f, 0.8f, 0.8f, 0.8f,
-                                                       1.5f, 0.8f, 1.0f, 1.0f, 0.8f, 0.8f};
+inline constexpr std::array<float, 20> kEnemyRadius = {0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 1.5f, 1.5f,
+                                                       2.0f, 0.8f, 0.8f, 0.8f, 1.5f, 0.8f, 1.0f, 1.0f, 0.8f, 0.8f};
 
+// clang-format off
 inline constexpr std::array<const char*, 11> kItemModelFiles = {
     "obj/item/dia",  "obj/item/leaf", "obj/item/leaf2",    "obj/item/crystal",  "obj/item/mumu", "obj/item/se",
     "obj/item/book", "obj/item/book2", "obj/item/key_crov", "obj/item/key_heart", "obj/item/key_dia"};
+// clang-format on
 
 // Blade length of swords 0..15 (the tip lies at (0, 0, -length)).
 inline constexpr std::array<float, 16> kSwordLength = {1.0f, 1.0f, 1.0f, 0.7f, 1.0f, 1.4f, 1.4f, 0.6f,
@@ -45,6 +48,7 @@ inline constexpr int kEndingPictureCount = 14;  // "pic/ending00" .. "pic/ending
 
 // Room grid: 16 rows of 7 cells, row 0 toward +z; 100 = no room.
 inline constexpr int kNoRoom = 100;
+// clang-format off
 inline constexpr std::array<unsigned char, 112> kRoomGrid = {
     49,  100, 100, 47,  100, 100, 100,  //
     100, 100, 100, 46,  100, 100, 100,  //
@@ -62,6 +66,7 @@ inline constexpr std::array<unsigned char, 112> kRoomGrid = {
     100, 100, 100, 14,  100, 100, 100,  //
     100, 100, 100, 15,  100, 100, 100,  //
     1,   2,   3,   4,   5,   6,   100};
+// clang-format on
 
 // Cut scenes: file, camera frame name, highest animation time used.
 struct CutScene {
@@ -89,7 +94,7 @@ inline constexpr std::array<CutScene, 16> kEventScenes = {{
     {"obj/event/05/event5_16", "Frame0_camera", 97, -40.0f},
 }};
 inline constexpr std::array<const char*, 5> kDoorScenes = {"obj/event/door_7", "obj/event/door_8", "obj/event/door_9",
-                                                          "obj/event/door_10", "obj/event/door_11"};
+                                                           "obj/event/door_10", "obj/event/door_11"};
 inline constexpr const char* kDoorCameraFrame = "Frame2_door2";
 inline constexpr int kDoorLastTime = 8;
 

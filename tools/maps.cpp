@@ -145,7 +145,7 @@ Room Room2() {
 // 4-wide strip and is split between the two rooms it joins; they overlap by 1.2 in height, so
 // crossing the room boundary always lands on the slope.
 struct Flight {
-  float x0, x1;      // strip
+  float x0, x1;       // strip
   float zLow, zHigh;  // z at the lower room's floor and at the upper room's floor
 };
 constexpr Flight kFlightA{-13, -9, -12, 0};  // between rooms 4-3 and 6-5
@@ -196,10 +196,8 @@ Room ShaftRoom(int room) {
   SideWall(r, MinusX, ylo, yhi);
   SideWall(r, MinusZ, ylo, yhi);
   // Room 3 opens at +z onto the lower floor of room 2 (x -7..15 there).
-  if (room == 3)
-    SideWall(r, PlusZ, ylo, yhi, {{-6, 14}});
-  else
-    SideWall(r, PlusZ, ylo, yhi);
+  if (room == 3) SideWall(r, PlusZ, ylo, yhi, {{-6, 14}});
+  else SideWall(r, PlusZ, ylo, yhi);
   return r;
 }
 
@@ -216,9 +214,11 @@ constexpr float kPitZ0 = -7, kPitZ1 = 9.5f, kPitY = -48;
 Room PitRoom(int room) {
   Room r = BaseRoom(-40, room);
   float px0 = -kEdge, px1 = kEdge, rx0 = 0, rx1 = 0;
+  // clang-format off
   if (room == 23) { px0 = -12; rx0 = -11.5f; rx1 = -8.5f; }
   if (room == 29) { px1 = 12; rx0 = 8.5f; rx1 = 11.5f; }
   if (room == 33) { rx0 = 9.5f; rx1 = 12.5f; }
+  // clang-format on
   // Upper level around the pit.
   r.floors.push_back({-kEdge, -kEdge, kEdge, kPitZ0, -40});
   r.floors.push_back({-kEdge, kPitZ1, kEdge, kEdge, -40});

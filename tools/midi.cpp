@@ -10,11 +10,11 @@ constexpr int kDivision = 96;  // ticks per quarter note
 
 struct Piece {
   int bpm;
-  int program;   // General MIDI program, 0-based
-  int root;      // MIDI note of the tonic
+  int program;  // General MIDI program, 0-based
+  int root;     // MIDI note of the tonic
   bool minor;
-  int bars;      // 4/4 bars
-  int pattern;   // picks one of the melodic patterns
+  int bars;     // 4/4 bars
+  int pattern;  // picks one of the melodic patterns
 };
 
 // One row per music id, in the order of kMusicFiles.
@@ -46,9 +46,11 @@ constexpr std::array<Piece, 24> kPieces = {{
 }};
 
 // Scale degrees (0 = tonic) of one bar of eighth notes; -1 rests.
+// clang-format off
 constexpr int kPatterns[7][8] = {
     {0, 2, 4, 2, 0, 4, 7, 4}, {0, 0, 3, 0, 5, 4, 3, 1}, {4, 3, 2, 1, 0, -1, 0, -1}, {0, 1, 2, 3, 4, 5, 6, 7},
     {7, 4, 5, 2, 3, 0, 1, -1}, {0, 4, 0, 5, 0, 6, 0, 7}, {2, 2, 4, 4, 1, 1, 3, 3}};
+// clang-format on
 
 int Degree(int root, bool minor, int degree) {
   static constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};

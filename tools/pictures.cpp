@@ -94,7 +94,7 @@ void Triangle(Image& img, double ax, double ay, double bx, double by, double cx,
       double d1 = (px - bx) * (ay - by) - (ax - bx) * (py - by);
       double d2 = (px - cx) * (by - cy) - (bx - cx) * (py - cy);
       double d3 = (px - ax) * (cy - ay) - (cx - ax) * (py - ay);
-      bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+      bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
       if (!(neg && pos)) img.At(x, y) = c;
     }
 }
@@ -171,7 +171,8 @@ void MakeScreens(const std::string& root) {
     Save24(root, "pic/gameover", img);
   }
   for (int i = 0; i < kEndingPictureCount; ++i) {
-    Rgb top{static_cast<uint8_t>(20 + i * 12), static_cast<uint8_t>(40 + (i * 37) % 120), static_cast<uint8_t>(120 - i * 6)};
+    Rgb top{static_cast<uint8_t>(20 + i * 12), static_cast<uint8_t>(40 + (i * 37) % 120),
+            static_cast<uint8_t>(120 - i * 6)};
     Image img = Screen(top, Rgb{4, 4, 4});
     std::string word = i == kEndingPictureCount - 1 ? "THE END" : Format("ENDING %d", i);
     DrawTextCentered(img, 160, 108, word, kWhite, 3);

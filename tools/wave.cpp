@@ -69,8 +69,8 @@ Bytes MakeWave(const Tone& tone, uint32_t seed) {
   PutTag(b, "WAVE");
   PutTag(b, "fmt ");
   Put32(b, 16);
-  Put16(b, 1);          // PCM
-  Put16(b, 1);          // mono
+  Put16(b, 1);  // PCM
+  Put16(b, 1);  // mono
   Put32(b, kRate);
   Put32(b, kRate * 2);  // bytes per second
   Put16(b, 2);          // block align

@@ -249,7 +249,8 @@ void WriteMesh(std::string& out, const Mesh& m, const std::string& indent) {
   for (size_t i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k) {
       bool last = i == n - 1 && k == 2;
-      out += indent + "  " + F(m.tris[i].uv[k * 2]) + ";" + F(m.tris[i].uv[k * 2 + 1]) + ";" + (last ? ";" : ",") + "\n";
+      out +=
+          indent + "  " + F(m.tris[i].uv[k * 2]) + ";" + F(m.tris[i].uv[k * 2 + 1]) + ";" + (last ? ";" : ",") + "\n";
     }
   out += indent + " }\n";
 
@@ -263,7 +264,8 @@ void WriteMesh(std::string& out, const Mesh& m, const std::string& indent) {
     out += indent + "   " + F(mat.r) + ";" + F(mat.g) + ";" + F(mat.b) + ";" + F(mat.a) + ";;\n";
     out += indent + "   0.000000;\n";
     out += indent + "   0.000000;0.000000;0.000000;;\n";
-    out += indent + "   " + F(mat.r * mat.emissive) + ";" + F(mat.g * mat.emissive) + ";" + F(mat.b * mat.emissive) + ";;\n";
+    out += indent + "   " + F(mat.r * mat.emissive) + ";" + F(mat.g * mat.emissive) + ";" + F(mat.b * mat.emissive) +
+           ";;\n";
     out += indent + "  }\n";
   }
   out += indent + " }\n";

@@ -19,7 +19,7 @@ Vec3 Normalize(Vec3 v);
 
 struct Material {
   float r = 1, g = 1, b = 1, a = 1;  // face colour; the emissive colour is the same (no lights in the game)
-  float emissive = 1.0f;              // emissive = face colour x this
+  float emissive = 1.0f;             // emissive = face colour x this
 };
 inline Material Colour(float r, float g, float b) { return Material{r, g, b, 1, 1}; }
 

@@ -119,8 +119,7 @@ void UpdateCompass() {
     if (a.iconFrame && gMiniMapFrame) {
       a.iconFrame->SetPosition(gMiniMapFrame, a.position[0] * kIconScale, a.position[1] * kIconScale,
                                a.position[2] * kIconScale);
-      if (slot == 0 && a.bodyFrame)
-        a.iconFrame->SetOrientation(a.bodyFrame, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+      if (slot == 0 && a.bodyFrame) a.iconFrame->SetOrientation(a.bodyFrame, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     }
     // The turn rate set later in this tick is applied by this tick's root move only.
     if (a.bodyFrame) a.bodyFrame->SetRotation(a.bodyFrame, 0.0f, 1.0f, 0.0f, 0.0f);

@@ -43,12 +43,14 @@ namespace {
 
 // Mesh files are fixed 21-byte entries.
 using NameRow = const char*;
+// clang-format off
 constexpr auto kSwordMeshFiles = FixedTable<NameRow, kSwordMeshCount>({
     "obj/sword/sword_0",  "obj/sword/sword_1",  "obj/sword/sword_2",  "obj/sword/sword_3",
     "obj/sword/sword_4",  "obj/sword/sword_5",  "obj/sword/sword_6",  "obj/sword/sword_7",
     "obj/sword/sword_8",  "obj/sword/sword_9",  "obj/sword/sword_10", "obj/sword/sword_11",
     "obj/sword/sword_12", "obj/sword/sword_13", "obj/sword/sword_14", "obj/sword/sword_15",
 });
+// clang-format on
 using SkillRow = std::array<NameRow, kSkillMeshCount>;
 constexpr auto kSkillMeshFiles = FixedTable<SkillRow, 2>({
     FixedTable<NameRow, kSkillMeshCount>({"obj/skill/skill01", "obj/skill/skill02", "obj/skill/skill03",
@@ -58,10 +60,12 @@ constexpr auto kSkillMeshFiles = FixedTable<SkillRow, 2>({
                                           "obj/skill/skill04", "obj/skill/skill05", "obj/skill/skill08",
                                           "obj/skill/skill07", "obj/skill/skill09", "obj/skill/skill10"}),
 });
+// clang-format off
 constexpr auto kItemMeshFiles = FixedTable<NameRow, kItemMeshCount>({
     "obj/item/dia",  "obj/item/leaf",  "obj/item/leaf2",    "obj/item/crystal",   "obj/item/mumu",    "obj/item/se",
     "obj/item/book", "obj/item/book2", "obj/item/key_crov", "obj/item/key_heart", "obj/item/key_dia",
 });
+// clang-format on
 static_assert(NamesFit(kSwordMeshFiles, 21) && NamesFit(kSkillMeshFiles[0], 21) && NamesFit(kSkillMeshFiles[1], 21) &&
               NamesFit(kItemMeshFiles, 21));
 constexpr auto kPlayerModels = FixedTable<NameRow, 2>({"obj/chr/IL", "obj/chr/tear"});
@@ -76,7 +80,6 @@ constexpr auto kBuiltInSwordMeshes = FixedTable<NameRow, 2>({"Mesh13_IL_sword_0"
 constexpr auto kStarFiles = FixedTable<NameRow, kStarCount>({"obj/etc/Star", "obj/etc/star_R", "obj/etc/star_L"});
 
 int gFrameNameCounter = 0;
-
 
 // Takes the mesh off the frame (when both exist) and releases it.
 void ReleaseVisual(plat::Frame* frame, plat::Mesh*& mesh) {

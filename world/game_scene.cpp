@@ -68,9 +68,7 @@ bool RunSubState(Actor& player) {
       }
       PlayerInputStep(player);
       return true;
-    case kSubStateRingMenu:
-      RunRingMenu();
-      return true;
+    case kSubStateRingMenu: RunRingMenu(); return true;
     case kSubStateFadeOut:
       if (StepScreenFade(1, kFadeStep) == 100) {
         if (player.hp < 1) {
@@ -99,17 +97,15 @@ bool RunSubState(Actor& player) {
       }
       return false;
     }
-    case kSubStateComboMenu:
-      RunComboMenu();
-      return true;
-    default:
-      return true;
+    case kSubStateComboMenu: RunComboMenu(); return true;
+    default: return true;
   }
 }
 }  // namespace
 
 bool GameSceneFrame() {
-  if (static_cast<double>(plat::TimeGetTime()) < gNextTickTime) gNextTickTime = static_cast<double>(plat::TimeGetTime());
+  if (static_cast<double>(plat::TimeGetTime()) < gNextTickTime)
+    gNextTickTime = static_cast<double>(plat::TimeGetTime());
   gTickLag = std::fabs(static_cast<double>(plat::TimeGetTime()) - gNextTickTime);
   if (gTickLag < kTickPeriodMs) return true;
   do {

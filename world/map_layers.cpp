@@ -37,9 +37,7 @@ constexpr std::array<std::array<MapLayerName, kMapRoomCount>, kMapLayerCount> Ma
   return t;
 }
 
-constexpr bool NameIs(const MapLayerName& name, std::string_view s) {
-  return std::string_view(name.data()) == s;
-}
+constexpr bool NameIs(const MapLayerName& name, std::string_view s) { return std::string_view(name.data()) == s; }
 
 plat::MeshBuilder* LoadLayer(int layer, int index) {
   plat::MeshBuilder* m = plat::MeshBuilder::Create();

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kRoomHalf = 15.0f;
-constexpr float kStepUp = 1.0f;       // a floor this far above the feet is still stood on
+constexpr float kStepUp = 1.0f;  // a floor this far above the feet is still stood on
 constexpr float kAirTimeStep = 0.04f;
 constexpr float kHardLanding = -2.0f;  // vertical speed below which a launched fighter thuds
 
@@ -166,7 +166,9 @@ void PushOutOfWalls(Actor* actor, FaceSet* faces) {
   PushPointOutOfWalls(actor->position, actor->previousPosition, faces, actor->radius, actor->radius);
 }
 
-void FindGroundHeight(Actor* actor, FaceSet* faces) { FindFloorBelow(actor->position, faces, kStepUp, actor->groundPoint); }
+void FindGroundHeight(Actor* actor, FaceSet* faces) {
+  FindFloorBelow(actor->position, faces, kStepUp, actor->groundPoint);
+}
 
 void IntegrateVertical(Actor* actor) {
   actor->airTime += kAirTimeStep;
@@ -189,5 +191,6 @@ void UpdateActorPhysics(Actor* actor, FaceSet* faces) {
     actor->position[0] = Clamp(actor->position[0], -kRoomHalf, kRoomHalf);
     actor->position[2] = Clamp(actor->position[2], -kRoomHalf, kRoomHalf);
   }
-  if (actor->bodyFrame) actor->bodyFrame->SetPosition(gSceneRoot, actor->position[0], actor->position[1], actor->position[2]);
+  if (actor->bodyFrame)
+    actor->bodyFrame->SetPosition(gSceneRoot, actor->position[0], actor->position[1], actor->position[2]);
 }

@@ -293,8 +293,10 @@ void PopulateRoom() {
     lastCreated = CreateEnemy(e.slot, e.kind, e.x, e.y, e.z);
     // A boss that could not be built gets no aura.
     if (lastCreated && e.aura) {
+      // clang-format off
       SpawnEffect({.kind = kEffectChargeAura, .builder = 5, .owner = e.slot, .refFrame = gSceneRoot, .partCount = 3,
                    .rate = 1.0f, .size = 2.0f, .param = 2.0f, .r = 1.0f, .g = 0.6f, .b = 0.9f, .texture = 11});
+      // clang-format on
     }
   }
   // KEPT: only the last creation is reported; an earlier failure leaves its slot empty quietly.

@@ -232,12 +232,11 @@ bool RenderGameScene() {
 
   const GamePicture& gauge = gGamePictures[kGaugePicture];
   if (gBackBuffer && gauge.surface)
-    gBackBuffer->Blt(&gauge.destRects[0], gauge.surface, &gauge.srcRects[0], plat::kBltKeySrc | plat::kBltWait, nullptr);
+    gBackBuffer->Blt(&gauge.destRects[0], gauge.surface, &gauge.srcRects[0], plat::kBltKeySrc | plat::kBltWait,
+                     nullptr);
 
-  if (gSelectedCharacter != 0)
-    DrawMoveBannerChar1();
-  else
-    DrawMoveBannerChar0();
+  if (gSelectedCharacter != 0) DrawMoveBannerChar1();
+  else DrawMoveBannerChar0();
   if (gGameSubState == kSubStateRingMenu) {
     DrawRingDescription();
     DrawRingTitle();
@@ -424,8 +423,7 @@ bool DrawHudQuads() {
         d->SetRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::Zero));
         d->SetRenderState(RenderState::DestBlend, uint32_t(BlendFactor::SrcColor));
         break;
-      default:
-        break;  // the previous pair stays in force
+      default: break;  // the previous pair stays in force
     }
     d->SetMaterialHandle(q.material ? q.material->GetHandle() : 0);
     const bool known = q.textureIndex >= 0 && q.textureIndex < kTextureCount;

@@ -135,15 +135,9 @@ void StepTurn(float dir) {
 
 void ClearShownRing() {
   switch (gRingIndex) {
-    case kRingSwords:
-      ClearSwordRing();
-      break;
-    case kRingBooks:
-      ClearBookRing();
-      break;
-    default:
-      ClearItemRing();
-      break;
+    case kRingSwords: ClearSwordRing(); break;
+    case kRingBooks: ClearBookRing(); break;
+    default: ClearItemRing(); break;
   }
 }
 
@@ -304,9 +298,7 @@ void PlaceItemMarkers() {
       ParkInRoot(gStarFrames[kStarRight]);
       ParkInRoot(gStarFrames[kStarLeft]);
       return;
-    default:
-      ParkMarkers();
-      return;
+    default: ParkMarkers(); return;
   }
 }
 
@@ -320,15 +312,9 @@ void RingMenuOpen() {
   for (plat::Frame* h : gRingHolderFrames) h->SetPosition(gRing, 0.0f, kParkY, 0.0f);
   ClearAllRings();
   switch (gRingIndex) {
-    case kRingSwords:
-      FillSwordRing();
-      break;
-    case kRingBooks:
-      FillBookRing();
-      break;
-    default:
-      FillItemRing();
-      break;
+    case kRingSwords: FillSwordRing(); break;
+    case kRingBooks: FillBookRing(); break;
+    default: FillItemRing(); break;
   }
 }
 
@@ -373,8 +359,7 @@ void RingMenuInput() {
       gRingMenuState = kRingRotateLeft;
       PlaySound(kSoundSwing);
       break;
-    default:
-      break;
+    default: break;
   }
   const auto newly = [in](PadBits bit) { return (in[0] & bit) && !(in[1] & bit); };
   if (newly(kPadX) || newly(kPadZ)) ChooseEntry((in[0] & kPadX) != 0);

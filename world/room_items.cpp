@@ -47,9 +47,11 @@ constexpr uint32_t kLyingColour = 0xFFFFFFFFu;
 constexpr float kParkY = 100.0f;
 
 // The item-use effects, positions in the player's frame.
+// clang-format off
 constexpr SpawnArgs kHealSparkle{.kind = kEffectSparks, .builder = 2, .partCount = 20, .rate = 0.025f,
                                  .size = 3.0f, .param = 1.5f, .y = 1.5f, .r = 0.6f, .g = 1.0f, .b = 1.0f,
                                  .texture = 18};
+// clang-format on
 struct IcePoint {
   float x, z, size;
 };
@@ -67,14 +69,10 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kRoomItemSlots; }
 // The mesh an item of this category and index shows; null for none.
 plat::MeshBuilder* ItemMesh(int category, int index) {
   switch (category) {
-    case kItemSword:
-      return index >= 0 && index < kSwordMeshCount ? gSwordMeshes[index] : nullptr;
-    case kItemBook:
-      return index >= 0 && index < kSkillMeshCount ? gSkillMeshes[index] : nullptr;
-    case kItemBag:
-      return index >= 0 && index < kItemMeshCount ? gItemMeshes[index] : nullptr;
-    default:
-      return nullptr;
+    case kItemSword: return index >= 0 && index < kSwordMeshCount ? gSwordMeshes[index] : nullptr;
+    case kItemBook: return index >= 0 && index < kSkillMeshCount ? gSkillMeshes[index] : nullptr;
+    case kItemBag: return index >= 0 && index < kItemMeshCount ? gItemMeshes[index] : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -138,8 +136,7 @@ void TakeItem(int slot) {
         return;
       }
       return;  // a full bag leaves the item lying
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -190,6 +187,7 @@ void Heal(int amount) {
 
 void IceBurst() {
   for (const IcePoint& q : kIcePoints) {
+    // clang-format off
     Spawn({.kind = kEffectIceCrystal, .builder = 8, .partCount = 20, .rate = 0.07f, .size = q.size,
            .param = q.size, .x = q.x, .z = q.z, .r = 0.8f, .g = 0.8f, .b = 1.0f, .texture = 17, .damage = 8.0f,
            .element = 3});
@@ -197,6 +195,7 @@ void IceBurst() {
            .x = q.x, .y = 0.2f, .z = q.z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 21});
     Spawn({.kind = kEffectFlash, .builder = 1, .partCount = 1, .rate = 0.005f, .size = 6.0f, .param = 6.0f,
            .x = q.x, .y = 0.2f, .z = q.z, .r = 0.9f, .g = 0.9f, .b = 1.0f, .texture = 10});
+    // clang-format on
   }
 }
 
@@ -206,11 +205,13 @@ void ThunderStrikes() {
   for (int i = 0; i < kThunderStrikes; ++i) {
     const float x = ThunderOffset();
     const float z = ThunderOffset();
+    // clang-format off
     Spawn({.kind = kEffectLightning, .builder = 7, .partCount = 3, .rate = 0.02f, .size = 10.0f, .param = 1.0f,
            .x = x, .y = 0.2f, .z = z, .r = 0.7f, .g = 0.7f, .b = 1.0f, .texture = 16, .damage = 40.0f,
            .element = 2});
     Spawn({.kind = kEffectSparkleCloud, .builder = 2, .partCount = 3, .rate = 0.02f, .size = 10.0f,
            .param = 1.5f, .x = x, .y = 0.4f, .z = z, .r = 1.0f, .g = 0.9f, .b = 0.7f, .texture = 18});
+    // clang-format on
   }
 }
 

@@ -10,15 +10,15 @@ constexpr int kRoomItemSlots = 2;
 extern std::array<plat::Frame*, kRoomItemSlots> gRoomItemFrames;
 extern std::array<int32_t, kRoomItemSlots> gRoomItemCategory;  // 0 none, 1 sword, 2 skill book, 3 bag item
 extern std::array<int32_t, kRoomItemSlots> gRoomItemIndex;
-extern std::array<int32_t, kRoomItemSlots> gRoomItemState;     // 0 lying, 1 rising
+extern std::array<int32_t, kRoomItemSlots> gRoomItemState;  // 0 lying, 1 rising
 // Ticks of the rise under way, shared by both slots.
 extern int32_t gItemRiseTicks;
 
 enum RoomItemCategory : int32_t {
   kItemNone = 0,
-  kItemSword = 1,     // index = sword id 0-15
-  kItemBook = 2,      // index = book id 0-8 of the selected character
-  kItemBag = 3,       // index 0-10, bag item id = index + 1
+  kItemSword = 1,  // index = sword id 0-15
+  kItemBook = 2,   // index = book id 0-8 of the selected character
+  kItemBag = 3,    // index 0-10, bag item id = index + 1
 };
 enum RoomItemState : int32_t { kItemLying = 0, kItemRising = 1 };
 

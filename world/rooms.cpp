@@ -246,8 +246,7 @@ bool SetupRoomEntry() {
     if (f.room != room || !record) continue;
     if (f.leaveCountMax >= 0 && record->leaveCount > f.leaveCountMax) continue;
     for (int k = 0; k < 3; ++k) p.position[k] = f.position[k];
-    if (p.bodyFrame)
-      p.bodyFrame->SetOrientation(gSceneRoot, f.direction[0], f.direction[1], f.direction[2], 0, 1, 0);
+    if (p.bodyFrame) p.bodyFrame->SetOrientation(gSceneRoot, f.direction[0], f.direction[1], f.direction[2], 0, 1, 0);
   }
   // KEPT: the air time and launch speed go on, so a fall across the shaft continues.
   p.baseHeight = p.position[1];

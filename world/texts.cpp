@@ -91,6 +91,7 @@ constexpr auto kMoveNamesChar0 = FixedTable<MoveNameRow, 53>({
     {36, kAnyMove, 0, "ドリームタイム"},
 });
 
+// clang-format off
 constexpr auto kMoveNamesChar1 = FixedTable<MoveNameRow, 34>({
     {11, kAnyMove, 0, "スラムニードル"},
     {12, kAnyMove, 0, "バイタルポイント"},
@@ -133,6 +134,7 @@ constexpr auto kEnemyNames = FixedTable<const char*, 20>({
     "ゾンビナイト", "ミノタウロス", "ゾンビタウロス", "イビルビースト", "アーヴィ", "アーヴィ",
     "グリモワール", "グリモワール", "オルフェイス", "オルフェイス", "イギース", "ルイン", "ゲオルバトス",
 });
+// clang-format on
 
 constexpr auto kRingTitles = FixedTable<const char*, 3>({"SWORD RING", "SKILL RING", "ITEM RING"});
 constexpr const char* kRingKeyHelp = "左右:選択アイテムの変更　上下:リングの変更　Z,X:決定　C:リングを閉じる";
@@ -143,11 +145,13 @@ struct SwordDescription {
   int thrust;
   const char* elementMark;
 };
+// clang-format off
 constexpr auto kSwordDescriptions = FixedTable<SwordDescription, kSwordCount>({
     {22, 17, "聖"}, {19, 18, "無"}, {15, 22, "無"}, {20, 20, "聖"}, {24, 19, "氷"}, {27, 18, "雷"},
     {25, 25, "聖"}, {20, 1, "雷"},  {30, 10, "無"}, {20, 28, "雷"}, {27, 26, "炎"}, {35, 35, "無"},
     {24, 30, "氷"}, {30, 18, "炎"}, {50, 50, "無"}, {32, 26, "聖"},
 });
+// clang-format on
 constexpr int kOddLabelSword = 7;  // its labels read "斬?:" and "突?:"
 
 struct BookDescription {
@@ -304,8 +308,7 @@ std::string RingDescription(int ring, int character, int id) {
            kSwordNames[id].leftSpecial + "\nＲ：" + kSwordNames[id].rightSpecial;
   } else if (ring == 1 && (character == 0 || character == 1) && id >= 0 && id < 9) {
     const BookDescription& d = kBookDescriptions[character][id];
-    if (d.name)
-      text = std::string(d.name) + "\nLv1:" + d.levels[0] + "\nLv2:" + d.levels[1] + "\nLv3:" + d.levels[2];
+    if (d.name) text = std::string(d.name) + "\nLv1:" + d.levels[0] + "\nLv2:" + d.levels[1] + "\nLv3:" + d.levels[2];
   } else if (ring == 2 && id >= 1 && id <= 11) {
     const ItemDescription& d = kItemDescriptions[id - 1];
     text = std::string(d.name) + "\n" + d.kind + "\n" + d.lines[0] + "\n" + d.lines[1];

@@ -180,8 +180,7 @@ BoxAnswer GtkUi::MessageBox(const std::string& text, const std::string& caption,
   int flags = GTK_DIALOG_MODAL | (parent ? GTK_DIALOG_DESTROY_WITH_PARENT : 0);
   // The text is an argument of "%s", never a format of its own.
   GtkWidget* d = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(flags), type,
-                                        yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-                                        ToDisplay(text).c_str());
+                                        yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", ToDisplay(text).c_str());
   gtk_window_set_title(GTK_WINDOW(d), ToDisplay(caption).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(d), style.topMost ? TRUE : FALSE);
   gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
@@ -197,8 +196,8 @@ BoxAnswer GtkUi::MessageBox(const std::string& text, const std::string& caption,
 
 BrowseOutcome GtkUi::RunFolderBrowser(CDirDialog& dlg) {
   BrowseOutcome out;
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, "_Cancel",
-                                                  GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(nullptr, nullptr, GTK_DIALOG_MODAL, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  "_OK", GTK_RESPONSE_ACCEPT, nullptr);
   if (!dialog) {
     out.created = false;
     return out;
@@ -224,8 +223,7 @@ BrowseOutcome GtkUi::RunFolderBrowser(CDirDialog& dlg) {
   // the home folder, since the chooser would otherwise open on its list of recent files).
   if (!dlg.Root().empty() && g_file_test(dlg.Root().c_str(), G_FILE_TEST_IS_DIR))
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dlg.Root().c_str());
-  else
-    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
+  else gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
   gtk_box_pack_start(GTK_BOX(content), chooser, TRUE, TRUE, 0);
 
   GtkWidget* status = nullptr;

@@ -10,7 +10,8 @@
 int main(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) {
     std::fputs("patcher: no display available; the update needs one to ask for consent, "
-               "so nothing is installed.\n", stderr);
+               "so nothing is installed.\n",
+               stderr);
     patcher::StderrUi ui;
     return patcher::RunPatcher(ui);
   }

@@ -30,12 +30,12 @@ struct MidiTimeSignature {
 struct MidiFile {
   uint16_t format = 0;
   uint16_t ticksPerQuarter = 0;
-  std::vector<MidiEvent> events;             // channel events, in time order
-  std::vector<MidiTempo> tempos;             // first entry at tick 0 (120 bpm unless set)
+  std::vector<MidiEvent> events;              // channel events, in time order
+  std::vector<MidiTempo> tempos;              // first entry at tick 0 (120 bpm unless set)
   std::vector<MidiTimeSignature> signatures;  // first entry at tick 0 (4/4 unless set)
-  uint64_t endTick = 0;                      // the last End-of-Track
+  uint64_t endTick = 0;                       // the last End-of-Track
   double endMicros = 0;
-  std::vector<double> tempoMicros;           // start time of each tempo, filled at parse
+  std::vector<double> tempoMicros;  // start time of each tempo, filled at parse
 
   double TickToMicros(uint64_t tick) const;
   // The tick at a time (rounded down) through the tempo map.

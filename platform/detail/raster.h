@@ -7,9 +7,9 @@ namespace plat {
 
 struct RenderTarget {
   uint16_t* color = nullptr;
-  int colorPitch = 0;  // in pixels
+  int colorPitch = 0;         // in pixels
   uint16_t* depth = nullptr;  // may be null: no depth test or write
-  int depthPitch = 0;  // in pixels
+  int depthPitch = 0;         // in pixels
   int width = 0, height = 0;
   // Drawing stays inside [clipX0, clipX1) x [clipY0, clipY1), itself inside the buffer.
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
@@ -44,8 +44,8 @@ struct RasterState {
   BlendFactor src = BlendFactor::One;
   BlendFactor dst = BlendFactor::Zero;
   const TextureData* texture = nullptr;
-  bool linear = false;       // bilinear filtering (keyed textures always sample nearest)
-  bool perspective = true;   // perspective-correct texture coordinates
+  bool linear = false;      // bilinear filtering (keyed textures always sample nearest)
+  bool perspective = true;  // perspective-correct texture coordinates
 };
 
 // Screen-space vertex: x right, y down, in pixels; z 0 (near) to 1 (far); rhw = 1/w;
@@ -64,15 +64,15 @@ struct DrawExtent {
 // Fills one triangle (no culling). Degenerate and non-finite triangles draw nothing. While a
 // batch is open (raster_pool.h) the triangle is recorded and drawn when the batch ends; the
 // extent is known at once either way.
-void DrawTriangle(const RenderTarget& target, const RasterState& state, const RasterVertex& a,
-                  const RasterVertex& b, const RasterVertex& c, DrawExtent* extent = nullptr);
+void DrawTriangle(const RenderTarget& target, const RasterState& state, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c, DrawExtent* extent = nullptr);
 
 // The rows [bandY0, bandY1) of a triangle, drawn now. A row's pixels do not depend on the
 // band, so drawing a triangle band by band gives the pixels of one whole draw. With shade
 // false only the extent is worked out.
 void DrawTriangleRows(const RenderTarget& target, const RasterState& state, const RasterVertex& a,
-                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0,
-                      int bandY1, bool shade);
+                      const RasterVertex& b, const RasterVertex& c, DrawExtent* extent, int bandY0, int bandY1,
+                      bool shade);
 
 // Every pixel through the plain per-pixel path, which the faster paths must match exactly.
 void SetRasterReferencePath(bool on);
@@ -97,8 +97,7 @@ inline uint16_t PackRgb565(int r8, int g8, int b8) {
 }
 inline uint32_t Expand565(uint16_t p) {
   uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-  return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
-         ((b << 3) | (b >> 2));
+  return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
 }  // namespace plat

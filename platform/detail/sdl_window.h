@@ -11,4 +11,4 @@ void RedrawGameWindow();
 // on a CPU driver, dearer to start and to hold than SDL's software renderer for the same
 // picture. Follows the present path a test forces.
 bool HardwarePresentLikely();
-}
+}  // namespace plat

@@ -21,6 +21,7 @@ struct SynthSettings {
 extern const SynthSettings kMusicSynth;
 
 // A synthesizer at rate with the first sound font found; null (with a reason) when none loads.
-std::unique_ptr<MidiSink> CreateSoundFontSynth(int rate, std::string* error, const SynthSettings& settings = kMusicSynth);
+std::unique_ptr<MidiSink> CreateSoundFontSynth(int rate, std::string* error,
+                                               const SynthSettings& settings = kMusicSynth);
 
 }  // namespace plat

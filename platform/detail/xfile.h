@@ -27,7 +27,7 @@ using XMatrix = std::array<float, 16>;  // 16 floats in file order (row-major, t
 inline constexpr XMatrix kXIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct XMaterial {
-  std::string name;             // empty for an unnamed material
+  std::string name;  // empty for an unnamed material
   XColorRGBA faceColor;
   float power = 0;
   XColorRGB specular;
@@ -42,14 +42,15 @@ struct XVertexColor {
 };
 
 struct XMesh {
-  std::string name;                           // empty for an unnamed mesh
+  std::string name;  // empty for an unnamed mesh
   std::vector<XVector> vertices;
-  std::vector<std::vector<uint32_t>> faces;   // file order; each face its vertex indices in file order (n-gons kept, >= 3)
+  std::vector<std::vector<uint32_t>>
+      faces;  // file order; each face its vertex indices in file order (n-gons kept, >= 3)
   // MeshNormals (empty when absent); normalFaces has one entry per face of the normals block.
   std::vector<XVector> normals;
   std::vector<std::vector<uint32_t>> normalFaces;
-  std::vector<XCoords2d> textureCoords;       // MeshTextureCoords, as stored (empty when absent)
-  std::vector<XVertexColor> vertexColors;     // MeshVertexColors, as stored
+  std::vector<XCoords2d> textureCoords;    // MeshTextureCoords, as stored (empty when absent)
+  std::vector<XVertexColor> vertexColors;  // MeshVertexColors, as stored
   // MeshMaterialList: materials are indices into XFile::materials (inline ones and those given
   // by reference {name}); faceMaterials has one entry per face, an index into materials. A list
   // with fewer face indexes than faces repeats its last index.
@@ -59,14 +60,14 @@ struct XMesh {
 };
 
 struct XFrame {
-  std::string name;                 // empty for an unnamed frame
-  int index = -1;                   // position in XFramesInOrder (pre-order over the whole file)
-  bool hasTransform = false;        // FrameTransformMatrix present
-  XMatrix transform = kXIdentity;   // FrameTransformMatrix as stored, identity when absent
-  std::vector<XFrame> children;     // child frames in file order
-  std::vector<uint32_t> meshes;     // indices into XFile::meshes: inline meshes and {name} references, in file
-                                    // order (one named before its definition comes last)
-  std::vector<int> frameRefs;       // {name} references to other frames (frame index), in file order
+  std::string name;                // empty for an unnamed frame
+  int index = -1;                  // position in XFramesInOrder (pre-order over the whole file)
+  bool hasTransform = false;       // FrameTransformMatrix present
+  XMatrix transform = kXIdentity;  // FrameTransformMatrix as stored, identity when absent
+  std::vector<XFrame> children;    // child frames in file order
+  std::vector<uint32_t> meshes;    // indices into XFile::meshes: inline meshes and {name} references, in file
+                                   // order (one named before its definition comes last)
+  std::vector<int> frameRefs;      // {name} references to other frames (frame index), in file order
 };
 
 enum class XKeyType : uint32_t { Rotation = 0, Scale = 1, Position = 2, Matrix = 4 };
@@ -85,14 +86,14 @@ struct XMatrixKey {
 };
 
 struct XAnimation {
-  std::string name;          // empty for an unnamed animation
-  std::string frameName;     // the frame the animation drives
-  int frameIndex = -1;       // that frame's XFrame::index (resolved; -1 only when the animation names no frame)
+  std::string name;       // empty for an unnamed animation
+  std::string frameName;  // the frame the animation drives
+  int frameIndex = -1;    // that frame's XFrame::index (resolved; -1 only when the animation names no frame)
   // AnimationKey blocks, merged per type, keys in file order; times in the file's own units.
-  std::vector<XRotationKey> rotationKeys;   // type 0
-  std::vector<XVectorKey> scaleKeys;        // type 1
-  std::vector<XVectorKey> positionKeys;     // type 2
-  std::vector<XMatrixKey> matrixKeys;       // type 4 (type 3 is read as a matrix too)
+  std::vector<XRotationKey> rotationKeys;  // type 0
+  std::vector<XVectorKey> scaleKeys;       // type 1
+  std::vector<XVectorKey> positionKeys;    // type 2
+  std::vector<XMatrixKey> matrixKeys;      // type 4 (type 3 is read as a matrix too)
   // AnimationOptions as stored: openClosed 0 closed, 1 open; positionQuality 0 spline, 1 linear.
   bool hasOptions = false;
   uint32_t openClosed = 1;
@@ -109,14 +110,14 @@ enum class XFormat { Text, Binary, TextZip, BinaryZip };
 struct XFile {
   int versionMajor = 3, versionMinor = 2;
   XFormat format = XFormat::Text;
-  int floatBits = 32;                          // 32 or 64
-  std::vector<XFrame> frames;                  // top-level frames in file order
-  std::vector<XMesh> meshes;                   // every mesh of the file (top level and in frames), file order
-  std::vector<XMaterial> materials;            // every material (top level and inline), file order
-  std::vector<uint32_t> topLevelMeshes;        // indices into meshes
-  std::vector<uint32_t> topLevelMaterials;     // indices into materials
-  std::vector<XAnimationSet> animationSets;    // file order
-  uint32_t ticksPerSecond = 0;                 // AnimTicksPerSecond, 0 when absent
+  int floatBits = 32;                        // 32 or 64
+  std::vector<XFrame> frames;                // top-level frames in file order
+  std::vector<XMesh> meshes;                 // every mesh of the file (top level and in frames), file order
+  std::vector<XMaterial> materials;          // every material (top level and inline), file order
+  std::vector<uint32_t> topLevelMeshes;      // indices into meshes
+  std::vector<uint32_t> topLevelMaterials;   // indices into materials
+  std::vector<XAnimationSet> animationSets;  // file order
+  uint32_t ticksPerSecond = 0;               // AnimTicksPerSecond, 0 when absent
 };
 
 struct XLoadResult {

@@ -9,12 +9,12 @@
 namespace plat::xfile {
 
 enum class Tok {
-  End,       // end of input
-  Name,      // identifier
-  String,    // quoted string
-  Int,       // integer value
-  Float,     // floating value
-  Guid,      // <...> or binary GUID
+  End,     // end of input
+  Name,    // identifier
+  String,  // quoted string
+  Int,     // integer value
+  Float,   // floating value
+  Guid,    // <...> or binary GUID
   OBrace,
   CBrace,
   Template,  // the "template" keyword
@@ -23,10 +23,10 @@ enum class Tok {
 
 struct Token {
   Tok kind = Tok::End;
-  std::string text;  // Name and String
-  double num = 0;    // Int and Float
-  float fnum = 0;    // the value as a float, rounded once from the file's text or taken as stored
-  size_t offset = 0; // byte offset in the data, for messages
+  std::string text;   // Name and String
+  double num = 0;     // Int and Float
+  float fnum = 0;     // the value as a float, rounded once from the file's text or taken as stored
+  size_t offset = 0;  // byte offset in the data, for messages
 };
 
 // Separators (',' and ';') never come out as tokens.

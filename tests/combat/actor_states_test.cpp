@@ -309,7 +309,8 @@ TEST_F(States, CrushedFlattensAndRestoresTheBody) {
   EXPECT_EQ(PosedAt(2), 1.0f);
   const plat::Mat4 after = e.bodyFrame->GetLocalMatrix();
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(after.m[r][c], before.m[r][c], 1e-5f) << "matrix [" << r << "][" << c << "]";
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(after.m[r][c], before.m[r][c], 1e-5f) << "matrix [" << r << "][" << c << "]";
 }
 
 int gCalls = 0;
@@ -335,11 +336,13 @@ TEST_F(States, MotionTablesByCharacterAndKind) {
     int character, kind, motion;
     bool runs;
   };
+  // clang-format off
   const Case cases[] = {
       {&p, 0, 0, 36, true},  {&p, 1, 0, 32, true},  {&p, 1, 0, 36, false},  // past the table of character 1
       {&p, 0, 0, 30, false},                                                 // no handler
       {&p, 0, 0, -1, false}, {&e, 0, 19, 2, true},  {&e, 0, 19, 3, false},  {&e, 0, 20, 0, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     gSelectedCharacter = c.character;
     c.who->state = kStateMotion;

@@ -86,11 +86,13 @@ TEST_F(AttackInputTest, BothReleasedWithinTwoTicksGiveOneTwoButtonResult) {
     std::vector<int32_t> requests;  // every request value seen, in order
     int32_t play;
   };
+  // clang-format off
   const Case cases[] = {
       {30, 0, 7, {7}, 0},    {30, 1, 7, {7}, 0}, {30, 2, 7, {7}, 0},   {30, 3, 4, {1, 4}, 0},
       {50, 0, 8, {8}, 0},    {50, 2, 8, {8}, 0}, {70, 1, 9, {9}, 0},   {10, 0, 0, {}, 1},
       {10, 2, 0, {}, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("held " + std::to_string(c.heldX) + " gap " + std::to_string(c.gap));
     SetUp();
@@ -101,7 +103,8 @@ TEST_F(AttackInputTest, BothReleasedWithinTwoTicksGiveOneTwoButtonResult) {
       if (t < c.heldX) pad |= kPadX;
       if (t < c.heldX + c.gap) pad |= kPadZ;
       Tick(pad);
-      if (P().chargeRequest != 0 && (seen.empty() || seen.back() != P().chargeRequest)) seen.push_back(P().chargeRequest);
+      if (P().chargeRequest != 0 && (seen.empty() || seen.back() != P().chargeRequest))
+        seen.push_back(P().chargeRequest);
     }
     EXPECT_EQ(P().chargeRequest, c.request);
     EXPECT_EQ(seen, c.requests);
@@ -197,6 +200,7 @@ TEST_F(AttackInputTest, EveryLinkStartsItsMoveAtTheLinkFrameAndConsumesItsSlot) 
     int32_t next;
     float nextFrame;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 85, 1, 2, 1, 91},   {0, 1, 98, 2, 1, 7, 130},  {0, 1, 98, 2, 2, 2, 80},
       {0, 3, 103, 1, 1, 4, 103}, {0, 3, 103, 1, 2, 8, 140}, {0, 4, 106, 2, 1, 5, 106},
@@ -205,6 +209,7 @@ TEST_F(AttackInputTest, EveryLinkStartsItsMoveAtTheLinkFrameAndConsumesItsSlot) 
       {1, 3, 91, 4, 2, 4, 91},   {1, 5, 113, 1, 1, 6, 113}, {1, 6, 117, 2, 1, 7, 117},
       {1, 7, 121, 3, 1, 8, 121}, {1, 7, 121, 3, 2, 10, 146},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("character " + std::to_string(c.character) + " motion " + std::to_string(c.motion));
     SetUp();
@@ -313,8 +318,8 @@ TEST_F(AttackInputTest, ChargeMoveTables) {
       {1, 9, 7, 29, 228}, {1, 9, 8, 32, 240},
   };
   for (const ChargeCase& c : cases) {
-    SCOPED_TRACE("character " + std::to_string(c.character) + " request " + std::to_string(c.request) +
-                 " book " + std::to_string(c.book));
+    SCOPED_TRACE("character " + std::to_string(c.character) + " request " + std::to_string(c.request) + " book " +
+                 std::to_string(c.book));
     SetUp();
     gPlayerStatus.book = c.book;
     P().chargeRequest = c.request;

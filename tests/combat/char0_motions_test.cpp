@@ -209,12 +209,14 @@ TEST_F(Char0Motions, EveryArmedWindowLandsOnceWhenEveryTestHits) {
     int right, left;
     int landed;
     int repeats;  // passes started again from frame 92
+    // clang-format off
   } cases[] = {
       {"Z attack 2", 1, 91, 0, 1, 3, 0},       {"mad gale", 11, 80, 0, 1, 4, 0},
       {"last tornado", 19, 205, 0, 1, 6, 0},   {"dream time", 36, 80, 6, 6, 12, 0},
       {"sound speed", 21, 80, 0, 2, 10, 3},    {"last greave", 21, 80, 0, 3, 8, 2},
       {"frost bite", 21, 80, 0, 12, 4, 0},     {"X attack 1", 3, 100, 0, 1, 1, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gPlayerStatus.rightSword = c.right;
@@ -276,6 +278,7 @@ TEST_F(Char0Motions, ChargeRequestsChainFromTheChainFrameOnly) {
     int right, left;
     int pass;
     std::vector<int> chains;  // requests 1-9 that start their move
+    // clang-format off
   } cases[] = {
       {10, 89.999f, 0, 1, 0, {1, 2, 3, 5, 6, 7, 8, 9}},   {11, 99.999f, 0, 1, 0, {1, 2, 3, 4, 6, 7, 8, 9}},
       {12, 168.999f, 0, 1, 0, {2, 3, 4, 5, 6, 7, 8, 9}},  {13, 178.999f, 0, 1, 0, {1, 3, 4, 5, 6, 7, 8, 9}},
@@ -290,6 +293,7 @@ TEST_F(Char0Motions, ChargeRequestsChainFromTheChainFrameOnly) {
       {27, 178.999f, 14, 1, 0, {1, 2, 4, 5, 6, 7, 8, 9}}, {28, 168.999f, 15, 1, 0, {1, 2, 4, 5, 6, 7, 8, 9}},
       {36, 168.999f, 6, 6, 12, {}},
   };
+  // clang-format on
   Actor& p = gActors[0];
   for (const Case& c : cases) {
     for (int request = 0; request <= 9; ++request) {
@@ -324,7 +328,9 @@ TEST_F(Char0Motions, AWaitingRequestChainsOnTheFirstTickFromTheChainFrame) {
     float chainFrame;
     int next;
     float nextStart;
-  } cases[] = {{12, 160, 2, 166, 13, 170}, {10, 80, 1, 89, 12, 160}, {18, 219, 1, 223.5f, 12, 160},
+  } cases[] = {{12, 160, 2, 166, 13, 170},
+               {10, 80, 1, 89, 12, 160},
+               {18, 219, 1, 223.5f, 12, 160},
                {13, 170, 4, 178.5f, 10, 80}};
   Actor& p = gActors[0];
   for (const Case& c : cases) {
@@ -365,11 +371,13 @@ TEST_F(Char0Motions, SpellCastsCountTheirStrikesAndMeteors) {
     int book;
     int kind;
     int count;
+    // clang-format off
   } cases[] = {
       {25, 187, 8, 2, kLightning, 9}, {25, 187, 8, 5, kArcBomb2, 4},  {26, 224, 9, 2, kLightning, 19},
       {26, 224, 9, 5, kArcBomb2, 9},  {25, 187, 7, 3, kIceCrystal, 1}, {25, 187, 8, 3, kIceCrystal, 3},
       {26, 224, 9, 3, kIceCrystal, 5}, {25, 187, 7, 1, kMissile, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "motion " << c.motion << " book " << c.book);
     gPlayerStatus.book = c.book;

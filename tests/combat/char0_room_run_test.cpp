@@ -33,7 +33,6 @@ using harness::Saved;
 
 namespace {
 
-
 // Room 8 emptied of its enemies, the player at its centre facing +x.
 bool StartInRoom8() {
   if (!harness::StartInRoom(0, 73, {0, -40, 0}, {-1, 0, 0})) return false;
@@ -94,9 +93,7 @@ TEST(Char0RoomRun, ATapAndAChargeOfXThroughTheInputLoop) {
       }),
       Until(Idle),
       // 30 ticks held: the right gauge fills while the charge sound restarts.
-      Do([](Context& c) {
-        c.Save("gauge-empty", std::to_string(gHudQuads[1].vertices[0].sx));
-      }),
+      Do([](Context& c) { c.Save("gauge-empty", std::to_string(gHudQuads[1].vertices[0].sx)); }),
       [held = std::make_shared<int>(0)](Context& c) {
         c.Hold('X');
         *held += (gActors[0].input[0] & kPadX) != 0;
@@ -148,10 +145,17 @@ TEST(Char0RoomRun, TheXAndZCombosStrikeAFighterInFront) {
         gActors[1].hp = gActors[1].maxHp = 999;
         const auto& right = gPlayerPartFrames[1]->GetVisuals();
         const auto& left = gPlayerPartFrames[2]->GetVisuals();
-        c.Save("swords", std::to_string(std::count(right.begin(), right.end(), static_cast<plat::Visual*>(gSwordMeshes[0]))) +
-                             std::to_string(std::count(left.begin(), left.end(), static_cast<plat::Visual*>(gSwordMeshes[1]))));
+        c.Save("swords",
+               std::to_string(std::count(right.begin(), right.end(), static_cast<plat::Visual*>(gSwordMeshes[0]))) +
+                   std::to_string(std::count(left.begin(), left.end(), static_cast<plat::Visual*>(gSwordMeshes[1]))));
       }),
-      Tap(s, {'X'}), gap(), Tap(s, {'X'}), gap(), Tap(s, {'X'}), gap(), Tap(s, {'X'}),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
       Until([trail] { return trail->lastMotion == 6; }),
       Until(Idle),
       Do([trail, hits](Context& c) {
@@ -163,7 +167,11 @@ TEST(Char0RoomRun, TheXAndZCombosStrikeAFighterInFront) {
         *hits = 0;
       }),
       Until([] { return gActors[1].state == kStateIdle; }),
-      Tap(s, {'Z'}), gap(), Tap(s, {'Z'}), gap(), Tap(s, {'X'}),
+      Tap(s, {'Z'}),
+      gap(),
+      Tap(s, {'Z'}),
+      gap(),
+      Tap(s, {'X'}),
       Until([trail] { return trail->lastMotion == 7; }),
       Until(Idle),
       Do([trail](Context& c) {

@@ -209,6 +209,7 @@ TEST_F(Char1Motions, StrikeRowsTryTheirBlowsAndLandTheirCount) {
     std::set<Blow> blows;  // right-hand blows are only tried after a left miss
     int landed;            // when every call hits
   };
+  // clang-format off
   const std::vector<Row> rows = {
       {0, 80, 0, {{kLH, 1.0f, 18, 0.09f, 0}}, 1},
       {1, 83, 0, {{kLH, 1.0f, 20, 0.09f, 0}}, 1},
@@ -242,6 +243,7 @@ TEST_F(Char1Motions, StrikeRowsTryTheirBlowsAndLandTheirCount) {
       {29, 228, 7, {{kLH, 1.0f, 110, 0.06f, 3}, {kRH, 1.0f, 110, 0.06f, 3}}, 1},
       {31, 228, 8, {{kLH, 1.0f, 110, 0.06f, 3}, {kRH, 1.0f, 110, 0.06f, 3}}, 1},
   };
+  // clang-format on
   for (const Row& r : rows) {
     SCOPED_TRACE("motion " + std::to_string(r.motion));
     gPlayerStatus.book = r.book;
@@ -434,8 +436,11 @@ TEST_F(Char1Motions, SpellOfEachBook) {
     int book;
     int kind, count;
   };
-  const Case cases[] = {{1, kEffectMissile, 1},    {2, kEffectLightning, 9}, {3, kEffectIceCrystal, 3},
-                        {4, kEffectArcBomb, 5},    {5, kEffectArcBomb2, 4}};
+  const Case cases[] = {{1, kEffectMissile, 1},
+                        {2, kEffectLightning, 9},
+                        {3, kEffectIceCrystal, 3},
+                        {4, kEffectArcBomb, 5},
+                        {5, kEffectArcBomb2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE("book " + std::to_string(c.book));
     gPlayerStatus.book = c.book;

@@ -42,7 +42,6 @@ int WhiteIn(const harness::BackBufferImage& img, int top, int bottom) {
   return n;
 }
 
-
 TEST(Char1PracticeRun, PunchesCountHitsTheChargedKickShowsItsBannerAndTheRingItsTexts) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("char1-practice-run");
@@ -128,8 +127,7 @@ TEST(Char1PracticeRun, PunchesCountHitsTheChargedKickShowsItsBannerAndTheRingIts
           s->step = 7;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   });
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
@@ -149,7 +147,8 @@ TEST(Char1PracticeRun, PunchesCountHitsTheChargedKickShowsItsBannerAndTheRingIts
   const std::string diff = harness::BannerDifference(shown, Saved(r, "banner-expected"), &compared);
   EXPECT_GT(compared, 1000) << "the banner's picture covers its area";
   EXPECT_EQ(diff, "") << "the banner differs from \"pic/words\" with the move's name";
-  if (!diff.empty()) harness::WriteFile(harness::ScratchDir("char1-practice-banner") + "/frame.bmp", harness::Bmp24(shown));
+  if (!diff.empty())
+    harness::WriteFile(harness::ScratchDir("char1-practice-banner") + "/frame.bmp", harness::Bmp24(shown));
 
   harness::BackBufferImage before, ring;
   ASSERT_TRUE(harness::DecodeBackBuffer(Saved(r, "before-ring"), before));

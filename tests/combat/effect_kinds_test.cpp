@@ -26,8 +26,10 @@ int FinishingUpdate(int slot, int limit = 1000) {
 }
 
 SpawnArgs Particles(int kind, plat::Frame* ref, int parts, float rate, float param) {
+  // clang-format off
   return {.kind = kind, .builder = 2, .owner = 0, .refFrame = ref, .partCount = parts, .rate = rate, .size = 1,
           .param = param, .r = 1, .g = 0.8f, .b = 0.6f, .texture = 18};
+  // clang-format on
 }
 
 }  // namespace
@@ -36,14 +38,18 @@ TEST_F(EffectKinds, FlashLastsTwentyTicksWhateverItsRateAndGrowsByParam) {
   plat::Frame* body = Activate(0, 1, 2);
   for (float rate : {0.005f, 0.025f, 1.0f}) {
     SCOPED_TRACE(rate);
+    // clang-format off
     SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = 0, .refFrame = body, .partCount = 1, .rate = rate,
                  .size = 5, .param = 5, .x = 0, .y = 0.5f, .r = 0.9f, .g = 0.9f, .b = 1, .texture = 13});
+    // clang-format on
     EXPECT_EQ(FinishingUpdate(0), 20);
     EXPECT_EQ(UpdatesUntilFree(0), 1);
   }
   // With param 0 it only fades; it stays where it started while its reference moves on.
+  // clang-format off
   SpawnEffect({.kind = kEffectFlash, .builder = 1, .owner = 0, .refFrame = body, .partCount = 1, .size = 5,
                .param = 0, .y = 0.5f, .r = 0.9f, .g = 0.9f, .b = 1, .texture = 13});
+  // clang-format on
   UpdateEffects();
   body->SetPosition(gSceneRoot, 8, 0, 8);
   for (int n = 2; n <= 10; ++n) UpdateEffects();
@@ -57,16 +63,20 @@ TEST_F(EffectKinds, FlashLastsTwentyTicksWhateverItsRateAndGrowsByParam) {
   EXPECT_EQ(at.z, 2.0f);
   // param 5 at the same age: 1 + 5 x 0.5.
   ReleaseEffectSlot(0);
+  // clang-format off
   SpawnEffect({.kind = kEffectFlash, .builder = 4, .owner = 0, .refFrame = body, .partCount = 3, .size = 5,
                .param = 5, .r = 1, .g = 1, .b = 1, .texture = 10});
+  // clang-format on
   for (int n = 1; n <= 10; ++n) UpdateEffects();
   EXPECT_FLOAT_EQ(LocalScale(gEffectSlots[0]), 3.5f);
 }
 
 TEST_F(EffectKinds, SpinFlashSpinsAtFullColourThenGrowsAndFades) {
   plat::Frame* body = Activate(0, 1, 0);
+  // clang-format off
   SpawnEffect({.kind = kEffectSpinFlash, .builder = 2, .owner = 0, .refFrame = body, .partCount = 2, .rate = 0.25f,
                .size = 2, .param = 4, .y = 1, .r = 0.5f, .g = 0.6f, .b = 0.7f, .texture = 25});
+  // clang-format on
   UpdateEffects();
   EXPECT_EQ(Emissive(0, 1).g, 0.6f);
   // It follows its reference in both phases.
@@ -91,8 +101,10 @@ TEST_F(EffectKinds, BurstsFlyIntoTheirPartOfTheCubeAndGatherConverges) {
     float yLow, zLow, zHigh;  // x always spans [-1, 1) for param 2
     float along;              // position = vec x along, at life 0.11
   };
-  const std::vector<Row> rows = {{kEffectBurst, -1, -1, 1, 0.11f},     {kEffectBurstUp, 0, -1, 1, 0.11f},
-                                 {kEffectBurstFront, -1, -2, 0, 0.11f}, {kEffectBurstBack, -1, 0, 2, 0.11f},
+  const std::vector<Row> rows = {{kEffectBurst, -1, -1, 1, 0.11f},
+                                 {kEffectBurstUp, 0, -1, 1, 0.11f},
+                                 {kEffectBurstFront, -1, -2, 0, 0.11f},
+                                 {kEffectBurstBack, -1, 0, 2, 0.11f},
                                  {kEffectGather, -1, -1, 1, 0.89f}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind);
@@ -137,8 +149,10 @@ TEST_F(EffectKinds, BurstsFlyIntoTheirPartOfTheCubeAndGatherConverges) {
 
 TEST_F(EffectKinds, SparksRiseOneATickAndEndWhenTheLastPassesOne) {
   plat::Frame* body = Activate(0);
+  // clang-format off
   SpawnEffect({.kind = kEffectSparks, .builder = 2, .owner = 0, .refFrame = body, .partCount = 10, .rate = 0.05f,
                .size = 4, .param = 1, .y = 0.2f, .r = 1, .g = 1, .b = 1, .texture = 14});
+  // clang-format on
   UpdateEffects();
   for (int n = 2; n <= 11; ++n) {
     UpdateEffects();
@@ -184,9 +198,11 @@ TEST_F(EffectKinds, SparkleCloudDriftsForwardByItsDamage) {
 
 TEST_F(EffectKinds, SpiralRingEmitsForOneOverRateTicksThenRetiresOnePartATick) {
   plat::Frame* body = Activate(0);
+  // clang-format off
   SpawnEffect({.kind = kEffectSpiralRing, .builder = 2, .owner = 0, .refFrame = body, .partCount = 36,
                .rate = 0.0111111f, .size = 2, .param = 0.4f, .y = 0.2f, .r = 0.8f, .g = 0.8f, .b = 1,
                .texture = 18});
+  // clang-format on
   UpdateEffects();
   int emitting = 0;
   while (gEffectSlots[0].state == 2 && emitting < 200) {
@@ -216,8 +232,10 @@ TEST_F(EffectKinds, SpiralRingEmitsForOneOverRateTicksThenRetiresOnePartATick) {
 
 TEST_F(EffectKinds, TrailDropsAPointATickWithMidPointsBetween) {
   plat::Frame* body = Activate(0);
+  // clang-format off
   SpawnEffect({.kind = kEffectTrail, .builder = 2, .owner = 0, .refFrame = body, .partCount = 20, .rate = 0.05f,
                .size = 1, .param = 0, .y = 1, .r = 1, .g = 1, .b = 1, .texture = 15, .damage = 0});
+  // clang-format on
   for (int n = 0; n < 4; ++n) {
     body->SetPosition(gSceneRoot, static_cast<float>(n), 0, 0);
     UpdateEffects();
@@ -250,8 +268,10 @@ TEST_F(EffectKinds, TrailPartsDriftUpByDamage) {
   plat::Frame* body = Activate(0);
   // The drift is along the part's own y axis; a camera level with it leaves that upright.
   gCameraFrame->SetPosition(gSceneRoot, 0, 0, -10);
+  // clang-format off
   SpawnEffect({.kind = kEffectTrail, .builder = 3, .owner = 0, .refFrame = body, .partCount = 60, .rate = 0.05f,
                .size = 1, .r = 1, .g = 1, .b = 1, .texture = 15, .damage = 0.1f});
+  // clang-format on
   for (int n = 0; n < 3; ++n) UpdateEffects();
   EXPECT_NEAR(PositionIn(gEffectSlots[0].parts[0].frame, gSceneRoot).y, 0.3f, 1e-4);
 }
@@ -290,8 +310,10 @@ TEST_F(EffectKinds, ThePlayersAuraShowsOnlyWhileAChargeIsHeld) {
   ASSERT_TRUE(CreatePersistentEffects());
   plat::Frame* body = Activate(0, 1, 1);
   plat::Frame* enemy = Activate(1, -2, 0);
+  // clang-format off
   SpawnEffect({.kind = kEffectChargeAura, .builder = 5, .owner = 1, .refFrame = enemy, .partCount = 3,
                .rate = 1, .size = 2, .param = 2, .r = 1, .g = 0.5f, .b = 0.5f, .texture = 11});
+  // clang-format on
   struct Row {
     int holdX, holdZ;
     bool shown;

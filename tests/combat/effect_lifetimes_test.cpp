@@ -70,9 +70,11 @@ TEST_F(EffectLifetimes, EachKindEndsAndEachPartParksOnItsUpdate) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     for (int i = 0; i < kEffectSlotCount; ++i) ReleaseEffectSlot(i);
+    // clang-format off
     SpawnEffect({.kind = c.kind, .builder = c.builder, .owner = 0, .refFrame = body, .partCount = c.parts,
                  .rate = c.rate, .size = 1, .param = c.param, .y = 1, .r = 1, .g = 1, .b = 1, .texture = 10,
                  .damage = c.damage});
+    // clang-format on
     int slot = -1;
     for (int i = 0; i < kEffectSlotCount; ++i)
       if (gEffectSlots[i].state != 0) slot = i;
@@ -101,18 +103,10 @@ TEST_F(EffectLifetimes, EachKindEndsAndEachPartParksOnItsUpdate) {
     }
     int got = -1;
     switch (c.measure) {
-      case Measure::FromSpawn:
-        got = finished;
-        break;
-      case Measure::FromFirstStart:
-        got = finished != 0 && firstStart != 0 ? finished - firstStart : -1;
-        break;
-      case Measure::PartLife:
-        got = part0Parked != 0 ? part0Parked - part0Start : -1;
-        break;
-      case Measure::Starts:
-        got = starts;
-        break;
+      case Measure::FromSpawn: got = finished; break;
+      case Measure::FromFirstStart: got = finished != 0 && firstStart != 0 ? finished - firstStart : -1; break;
+      case Measure::PartLife: got = part0Parked != 0 ? part0Parked - part0Start : -1; break;
+      case Measure::Starts: got = starts; break;
     }
     const char* what[] = {"updates to the end", "updates from the first part to the end", "updates part 0 lives",
                           "parts started"};

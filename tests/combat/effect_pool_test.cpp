@@ -12,8 +12,10 @@ namespace {
 
 // A flash: kind 3, builder 1, one part; enough for pool bookkeeping.
 SpawnArgs Flash(int owner, plat::Frame* ref) {
+  // clang-format off
   return {.kind = kEffectFlash, .builder = 1, .owner = owner, .refFrame = ref, .partCount = 1, .rate = 0.025f,
           .size = 5, .param = 5, .r = 0.9f, .g = 0.9f, .b = 1, .texture = 13};
+  // clang-format on
 }
 
 using EffectPool = EffectWorld;
@@ -24,9 +26,11 @@ using EffectBuilders = EffectWorld;
 TEST_F(EffectPool, BothFormsStoreTheSpawnInTheLowestFreeSlot) {
   plat::Frame* body = Activate(0);
   SpawnEffect(kEffectMissile, 3, 0, body, 4, 0.05f, 4, 0.3f, 1, 2, 3, 0.1f, 0.2f, 0.3f, 19, 12, 1);
+  // clang-format off
   SpawnEffect({.kind = kEffectMissile, .builder = 3, .owner = 0, .refFrame = body, .partCount = 4, .rate = 0.05f,
                .size = 4, .param = 0.3f, .x = 1, .y = 2, .z = 3, .r = 0.1f, .g = 0.2f, .b = 0.3f, .texture = 19,
                .damage = 12, .element = 1});
+  // clang-format on
   for (int slot : {0, 1}) {
     const EffectSlot& s = gEffectSlots[slot];
     SCOPED_TRACE(slot);
@@ -55,6 +59,7 @@ TEST_F(EffectPool, SpawnsThatFindNoPlaceAreDropped) {
   SpawnEffect(Flash(0, nullptr));
   // Out-of-range kinds, builders, owners and part counts would index past their tables.
   SpawnArgs bad = Flash(0, body);
+  // clang-format off
   for (auto change : std::vector<void (*)(SpawnArgs&)>{
            [](SpawnArgs& a) { a.kind = 0; }, [](SpawnArgs& a) { a.kind = 24; },
            [](SpawnArgs& a) { a.builder = -1; }, [](SpawnArgs& a) { a.builder = 10; },
@@ -64,6 +69,7 @@ TEST_F(EffectPool, SpawnsThatFindNoPlaceAreDropped) {
     change(a);
     SpawnEffect(a);
   }
+  // clang-format on
   EXPECT_EQ(Taken(), 0);
   EXPECT_EQ(plat::LiveObjectCount(), live);
 
@@ -123,10 +129,12 @@ TEST_F(EffectPool, UpdatesReleaseFinishedSlotsATickLateAndEffectsOfFightersThatL
   Activate(0);
   plat::Frame* enemy = Activate(2, 0, -3);
   ASSERT_TRUE(CreatePersistentEffects());
+  // clang-format off
   SpawnEffect(Flash(2, enemy));                                      // slot 7
   SpawnEffect(Flash(0, enemy));                                      // slot 8, the player's
   SpawnEffect({.kind = kEffectSpiralRing, .builder = 2, .owner = 2, .refFrame = enemy, .partCount = 36,
                .rate = 0.0111111f, .size = 2, .param = 1, .texture = 18});  // slot 9
+  // clang-format on
   ASSERT_EQ(Taken(), 10);
 
   // A flash finishes on its 20th update, is drawn once more and goes at the next update.
@@ -162,8 +170,10 @@ TEST_F(EffectPool, ReleaseClearsEverySlotFieldAndFreesWhatItMade) {
   ReleaseEffectSlot(-1);
   ReleaseEffectSlot(kEffectSlotCount);
 
+  // clang-format off
   SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = 0, .refFrame = body, .partCount = 6, .rate = 0.05f,
                .size = 3, .param = 2, .r = 1, .g = 1, .b = 1, .texture = 19, .damage = 5, .element = 1});
+  // clang-format on
   EXPECT_EQ(plat::LiveObjectCount(), live + 1 + 6 * 3);  // slot frame; per part a frame, a material, a visual
   ReleaseEffectSlot(0);
   const EffectSlot& s = gEffectSlots[0];
@@ -201,15 +211,17 @@ TEST_F(EffectBuilders, EachGivesItsPartsTheirShapeAndBlendAndParksTheSlot) {
     const ShapeTemplate* shape;
     int blend;
   };
-  const std::vector<Row> rows = {{0, &kShapeFlatQuad, 2}, {1, &kShapeFlatQuad, 1}, {2, &kShapeQuad, 1},
-                                 {3, &kShapeQuad, 1},     {4, &kShapeQuad, 1},     {5, &kShapeCone, 1},
+  const std::vector<Row> rows = {{0, &kShapeFlatQuad, 2}, {1, &kShapeFlatQuad, 1},   {2, &kShapeQuad, 1},
+                                 {3, &kShapeQuad, 1},     {4, &kShapeQuad, 1},       {5, &kShapeCone, 1},
                                  {6, &kShapeRibbon, 1},   {7, &kShapeBoltRibbon, 1}, {8, &kShapeShard, 1},
                                  {9, &kShapePrismA, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.builder);
     const int slot = r.builder;
+    // clang-format off
     SpawnEffect({.kind = kEffectFlash, .builder = r.builder, .owner = 0, .refFrame = body, .partCount = 3,
                  .rate = 0.1f, .size = 2, .param = 1, .x = 1, .y = 1, .z = 1, .texture = 17});
+    // clang-format on
     const EffectSlot& s = gEffectSlots[slot];
     ASSERT_EQ(s.kind, kEffectFlash);
     const EffectVisual& v = s.parts[0].visual;
@@ -239,8 +251,10 @@ TEST_F(EffectBuilders, EachGivesItsPartsTheirShapeAndBlendAndParksTheSlot) {
 TEST_F(EffectBuilders, ParticleBuildersParkEveryPartUnstarted) {
   plat::Frame* body = Activate(0);
   for (int builder : {1, 2, 3}) {
+    // clang-format off
     SpawnEffect({.kind = kEffectBurst, .builder = builder, .owner = 0, .refFrame = body, .partCount = 5,
                  .rate = 0.1f, .size = 1, .param = 1, .texture = 18});
+    // clang-format on
     const EffectSlot& s = gEffectSlots[builder - 1];
     for (int j = 0; j < s.partCount; ++j) {
       SCOPED_TRACE(testing::Message() << "builder " << builder << " part " << j);
@@ -254,8 +268,10 @@ TEST_F(EffectBuilders, ParticleBuildersParkEveryPartUnstarted) {
 
 TEST_F(EffectBuilders, TextureSheetQuartersMirroredShardsAndSplitPrisms) {
   plat::Frame* body = Activate(0);
+  // clang-format off
   SpawnEffect({.kind = kEffectBurst, .builder = 3, .owner = 0, .refFrame = body, .partCount = 8, .size = 1,
                .param = 1, .texture = 19});
+  // clang-format on
   // Top left, bottom right, top right, bottom left of a 2 x 2 sheet, by part index mod 4;
   // (u, v) of vertex 0 and of vertex 3.
   const float want[4][4] = {{0, 0, 0.5f, 0.5f}, {0.5f, 0.5f, 1, 1}, {0.5f, 0, 1, 0.5f}, {0, 0.5f, 0.5f, 1}};
@@ -266,8 +282,10 @@ TEST_F(EffectBuilders, TextureSheetQuartersMirroredShardsAndSplitPrisms) {
               (std::vector<float>(want[j % 4], want[j % 4] + 4)));
   }
 
+  // clang-format off
   SpawnEffect({.kind = kEffectIceCrystal, .builder = 8, .owner = 0, .refFrame = body, .partCount = 7, .size = 1,
                .param = 1, .texture = 17});
+  // clang-format on
   for (int j = 0; j < 7; ++j) {
     const plat::Vertex* v = gEffectSlots[1].parts[j].visual.vertices;
     const bool mirrored = j % 3 == 0;
@@ -279,8 +297,10 @@ TEST_F(EffectBuilders, TextureSheetQuartersMirroredShardsAndSplitPrisms) {
 
   // Builder 9: the first half of the parts (rounded down) get prism A, the rest prism B.
   for (int parts : {2, 3, 5}) {
+    // clang-format off
     SpawnEffect({.kind = kEffectPillar2, .builder = 9, .owner = 0, .refFrame = body, .partCount = parts,
                  .size = 1, .param = 1, .texture = 11});
+    // clang-format on
     const EffectSlot& s = gEffectSlots[2];
     int a = 0;
     for (int j = 0; j < parts; ++j) {
@@ -351,8 +371,10 @@ TEST_F(EffectPool, AFinishedEffectIsDrawnOnceMoreThenGone) {
 
   plat::Frame* body = Activate(0);
   // Bright enough that its last fade (less 0.95) still shows at full strength.
+  // clang-format off
   SpawnEffect({.kind = kEffectFlash, .builder = 2, .owner = 0, .refFrame = body, .partCount = 1, .size = 10,
                .r = 2, .g = 2, .b = 2, .texture = 10});
+  // clang-format on
   EXPECT_EQ(centre(), kBackground) << "parked until its first update";
   UpdateEffects();
   EXPECT_EQ(centre(), 0xFFFF) << "additive white over the background";

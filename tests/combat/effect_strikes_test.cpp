@@ -59,6 +59,7 @@ class EffectStrikes : public EffectWorld {
 };
 
 SpawnArgs Lightning(plat::Frame* ref, float damage, int element) {
+  // clang-format off
   return {.kind = kEffectLightning, .builder = 7, .owner = 0, .refFrame = ref, .partCount = 3, .rate = 0.02f,
           .size = 2, .param = 1.5f, .z = -2, .r = 0.7f, .g = 0.7f, .b = 1, .texture = 16, .damage = damage,
           .element = element};
@@ -74,6 +75,7 @@ SpawnArgs Bomb(int kind, int owner, plat::Frame* ref, float damage, float x, flo
   return {.kind = kind, .builder = 2, .owner = owner, .refFrame = ref, .partCount = 20, .rate = 0.05f, .size = 4,
           .param = 1, .x = x, .y = y, .z = z, .r = 0.7f, .g = 1, .b = 0.9f, .texture = 18, .damage = damage,
           .element = 4};
+  // clang-format on
 }
 
 }  // namespace
@@ -120,8 +122,10 @@ TEST_F(EffectStrikes, BoltsStartFromThePlainRibbonAndGrowJagged) {
   EXPECT_NE(v.vertices[19].x, before);
   EXPECT_EQ(v.vertices[20].x, -0.5f);
   // The moving kind creeps forward 0.07 a tick.
+  // clang-format off
   Spawn({.kind = kEffectLightningMoving, .builder = 7, .owner = 0, .refFrame = body, .partCount = 3, .rate = 0.02f,
          .size = 1, .param = 1, .r = 1, .g = 1, .b = 1, .texture = 16});
+  // clang-format on
   Update(10);
   EXPECT_NEAR(PositionIn(gEffectSlots[1].frame, gSceneRoot).z, -0.7f, 1e-5);
 }
@@ -171,12 +175,15 @@ TEST_F(EffectStrikes, PillarsStrikeOnceOnTheirFirstTick) {
     float damage;
     int hitType;  // -1: no test
   };
-  for (const Row& r : std::vector<Row>{{kEffectPillar, 5, 20, 6}, {kEffectPillar2, 9, 20, 2}, {kEffectPillar, 5, 0, -1}}) {
+  for (const Row& r :
+       std::vector<Row>{{kEffectPillar, 5, 20, 6}, {kEffectPillar2, 9, 20, 2}, {kEffectPillar, 5, 0, -1}}) {
     SCOPED_TRACE(r.kind);
     calls_.clear();
+    // clang-format off
     Spawn({.kind = r.kind, .builder = r.builder, .owner = 0, .refFrame = body, .partCount = 3, .rate = 0.3f,
            .size = 1, .param = 2, .z = -1, .r = 0.7f, .g = 1, .b = 0.9f, .texture = 11, .damage = r.damage,
            .element = 1});
+    // clang-format on
     Update();
     if (r.hitType < 0) {
       EXPECT_TRUE(calls_.empty());
@@ -205,9 +212,11 @@ TEST_F(EffectStrikes, IceCrystalGrowsFourSpikesEachStrikingThenBursts) {
   for (float damage : {8.0f, 0.0f}) {
     SCOPED_TRACE(damage);
     calls_.clear();
+    // clang-format off
     Spawn({.kind = kEffectIceCrystal, .builder = 8, .owner = 0, .refFrame = body, .partCount = 20, .rate = 0.07f,
            .size = 1, .param = 2, .z = -1.5f, .r = 0.8f, .g = 0.8f, .b = 1, .texture = 17, .damage = damage,
            .element = 3});
+    // clang-format on
     Update(2);
     // The first spike rises straight up while its base widens from half size.
     const EffectVisual& v = gEffectSlots[0].parts[0].visual;
@@ -329,9 +338,11 @@ TEST_F(EffectStrikes, StartAndLandingSoundsByKind) {
     return a;
   };
   auto pillar = [&](int kind, float damage) {
+    // clang-format off
     return SpawnArgs{.kind = kind, .builder = kind == kEffectPillar ? 5 : 9, .owner = 0, .refFrame = body,
                      .partCount = 3, .size = 1, .param = 2, .r = 1, .g = 1, .b = 1, .texture = 11,
                      .damage = damage};
+    // clang-format on
   };
   struct Row {
     const char* what;

@@ -37,7 +37,6 @@ using harness::Saved;
 
 namespace {
 
-
 // Room 8 emptied of its enemies, the player at its centre facing +x, a kind-0 fighter with
 // 999 HP at the target point.
 bool StartWithTarget(plat::Vec3 target) {
@@ -88,8 +87,8 @@ int BrighterAround(const harness::RunResult& r, const std::string& before, const
   for (int py = std::max(0, y - 4); py <= std::min(a.height - 1, y + 4); ++py)
     for (int px = std::max(0, x - 4); px <= std::min(a.width - 1, x + 4); ++px) {
       const uint16_t p = a.At(px, py), q = b.At(px, py);
-      const bool noDarker = ((q >> 11) & 31) >= ((p >> 11) & 31) && ((q >> 5) & 63) >= ((p >> 5) & 63) &&
-                            (q & 31) >= (p & 31);
+      const bool noDarker =
+          ((q >> 11) & 31) >= ((p >> 11) & 31) && ((q >> 5) & 63) >= ((p >> 5) & 63) && (q & 31) >= (p & 31);
       n += noDarker && Channels(q) > Channels(p);
     }
   return n;
@@ -254,12 +253,16 @@ TEST(EffectsRun, TrailsAuraMissileAndShadowsInPlay) {
         c.Save("shadow-0", ShadowOffset(0));
         c.Save("shadow-1", ShadowOffset(1));
       }),
-      Tap(s, {'X'}), gap(), Tap(s, {'X'}), gap(), Tap(s, {'X'}), gap(), Tap(s, {'X'}),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
+      gap(),
+      Tap(s, {'X'}),
       Until([trail] { return trail->lastMotion == 6; }),
       Until(Idle),
-      Until([&s] {
-        return (gEffectSlots[5].state == 1 && gEffectSlots[6].state == 1) || s.ticks > 200;
-      }),
+      Until([&s] { return (gEffectSlots[5].state == 1 && gEffectSlots[6].state == 1) || s.ticks > 200; }),
       Do([trail, trails](Context& c) {
         c.Save("x-combo", trail->starts);
         c.Save("trails", *trails);
@@ -269,13 +272,15 @@ TEST(EffectsRun, TrailsAuraMissileAndShadowsInPlay) {
       Until([] { return gActors[1].state == kStateIdle; }),
       Until([&s] { return s.ticks >= 30; }),
       Do([](Context& c) { c.SaveBackBuffer("no-aura"); }),
-      HoldFor(s, {'X'}, 40, 30, [](Context& c) {
-        plat::Vec3 p{};
-        const EffectSlot& a = gEffectSlots[4];
-        c.Save("aura-y", a.frame && a.frame->GetPosition(gActors[0].bodyFrame, &p) ? std::to_string(p.y) : "none");
-        c.Save("aura-at", ScreenPoint(4));
-        c.SaveBackBuffer("aura");
-      }),
+      HoldFor(s, {'X'}, 40, 30,
+              [](Context& c) {
+                plat::Vec3 p{};
+                const EffectSlot& a = gEffectSlots[4];
+                c.Save("aura-y",
+                       a.frame && a.frame->GetPosition(gActors[0].bodyFrame, &p) ? std::to_string(p.y) : "none");
+                c.Save("aura-at", ScreenPoint(4));
+                c.SaveBackBuffer("aura");
+              }),
       Until([trail] { return trail->lastState == kStateMotion; }),
       Until(Idle),
       Do([trail, log, fireHits](Context& c) {

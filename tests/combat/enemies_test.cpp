@@ -41,11 +41,13 @@ void Collect(plat::Frame* f, std::vector<plat::Frame*>& out) {
 TEST(EnemyKinds, DifficultyScalesHpAndAttack) {
   struct Case {
     int kind, difficulty, hp, attack;
+    // clang-format off
   } cases[] = {
       {Zombie, 0, 110, 5},      {Zombie, 1, 165, 7},       {Georubatos, 1, 2250, 12}, {Death, 2, 200, 14},
       {Ghoul, 1, 180, 7},       {RedPhantom, 1, 195, 9},   {Ruin, 2, 2000, 34},
       {Zombie, 3, 110, 5},      {Zombie, -1, 110, 5},      {Georubatos, 100, 1500, 10},  // other values: as 0
   };
+  // clang-format on
   harness::EnemyScene scene("");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " difficulty " << c.difficulty);

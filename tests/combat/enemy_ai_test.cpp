@@ -94,7 +94,8 @@ TEST(EnemyDecisionTable, HoldsTheGameRowsWhereTheyBelong) {
     const int row = (g.d * 6 + g.t) * 5 + g.b;
     givenRows.insert(row);
     for (int i = 0; i < 20; ++i)
-      EXPECT_EQ(gEnemyDecisionTable[row * 20 + i], g.draws[i]) << "row " << g.d << ", " << g.t << ", " << g.b << " draw " << i;
+      EXPECT_EQ(gEnemyDecisionTable[row * 20 + i], g.draws[i])
+          << "row " << g.d << ", " << g.t << ", " << g.b << " draw " << i;
   }
   for (int row = 0; row < kEnemyDecisionRows; ++row)
     EXPECT_EQ(kEnemyDecisionRowOrigin[row], givenRows.count(row) ? kRowGiven : kRowDesigned) << "row " << row;
@@ -182,6 +183,7 @@ TEST_F(EnemyThinking, RulesAndBandsPickTheAction) {
     int playerInvulnerable, holdX, holdZ, reset, practice, practiceAttacks;
     int action, band;  // band when the action is drawn
     int state;         // the enemy's state afterwards, -1 unchecked
+    // clang-format off
   } cases[] = {
       {"beyond sight only turns", Zombie, 0, 0, -10.5f, kStateIdle, 1, 0, 0, 0, 0, 0, 0, kAiTurnToPlayer, 0, kStateIdle},
       {"difficulty 1 engages from 12.5", Zombie, 1, 0, -12.4f, kStateIdle, 1, 0, 0, 0, 0, 0, 0, kAiRunToPlayer, 0, kStateRun},
@@ -217,6 +219,7 @@ TEST_F(EnemyThinking, RulesAndBandsPickTheAction) {
       {"practice: downed player at 1.5", Death, 0, 0, -1.5f, kStateKnockDown, 33, 0, 0, 0, 0, 1, 0, kAiTurnToPlayer, 0, kStateIdle},
       {"practice with attacks on", Death, 0, 0, -6, kStateIdle, 1, 0, 0, 0, 0, 1, 1, kDrawn, 3, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Actor& a = Enemy(c.kind);
@@ -235,7 +238,8 @@ TEST_F(EnemyThinking, RulesAndBandsPickTheAction) {
     if (c.action == kDrawn) {
       int type = 0, value = 0;
       uint32_t seed = 0;
-      ASSERT_TRUE(SeparatingDraw(c.difficulty >= 0 && c.difficulty < 3 ? c.difficulty : 0, c.band, &type, &seed, &value));
+      ASSERT_TRUE(
+          SeparatingDraw(c.difficulty >= 0 && c.difficulty < 3 ? c.difficulty : 0, c.band, &type, &seed, &value));
       a.aiType = type;
       plat::SeedRandom(seed);
       expected = value;
@@ -323,11 +327,12 @@ TEST_F(EnemyThinking, AttacksAlignFirstAndRestartTheDraws) {
 TEST_F(EnemyThinking, TurnsAndStepsOfTheActions) {
   struct Case {
     int action;
-    float x, z;      // the player
-    float yaw;       // degrees toward +x after the scene's move
-    float forward;   // distance moved along the enemy's front
+    float x, z;     // the player
+    float yaw;      // degrees toward +x after the scene's move
+    float forward;  // distance moved along the enemy's front
     int state;
-    float frame;     // from Idle at frame 1
+    float frame;  // from Idle at frame 1
+    // clang-format off
   } cases[] = {
       {kAiTurnToPlayer, 2, -3, 4, 0, kStateIdle, 1},
       {kAiWalkToPlayer, 2, -3, 4, 0.09f, kStateWalk, 10},
@@ -339,6 +344,7 @@ TEST_F(EnemyThinking, TurnsAndStepsOfTheActions) {
       {kAiAttack0, 2, -3, 20, 0, kStateIdle, 1},
       {kAiRunToPlayer, 2, -9, 8, 0.135f, kStateRun, 22},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "action " << c.action);
     Actor& a = Enemy(Death);

@@ -29,7 +29,7 @@ struct Trace {
   std::vector<float> callFrames;     // the frame each call was made on
   std::vector<SpawnArgs> spawns;
   std::vector<float> spawnFrames;
-  std::vector<float> posed;       // the animation time each tick posed at
+  std::vector<float> posed;        // the animation time each tick posed at
   std::vector<float> swingFrames;  // frames of the ticks that started the swing sound
 };
 
@@ -225,6 +225,7 @@ TEST_F(EnemyMotions, PowerIsTheAttackAsAFloatTimesTheFactor) {
     float reach;
     int point;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 7, 7.0f, 1.0f, 0},       // Zombie0 x1
       {0, 2, 7, 10.5f, 0.5f, 2},      // Zombie2 x1.5: the half is kept
@@ -235,6 +236,7 @@ TEST_F(EnemyMotions, PowerIsTheAttackAsAFloatTimesTheFactor) {
       {18, 2, 9, 4.5f, 3.5f, 2},      // Ruin's sweep, reach 3.5
       {10, 0, 11, 8.8f, 1.0f, 0},     // EvilBeast0 x0.8
   };
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(Name(k.kind, k.motion));
     gActors[kSlot].attack = k.attack;

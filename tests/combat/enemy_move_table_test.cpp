@@ -47,9 +47,9 @@ enum class Op { Add, Window, Clear, Sound, Every, Once };
 struct Step {
   Op op;
   std::vector<Span> spans = {};  // the step applies on a frame in any of them
-  float add = 0;            // Add; Window: the extra advance before its test
-  float lunge = 0;          // Add: on entering the block; Window: in the window
-  float late = 0;           // Add: a further lunge from lateFrom on (after the addition)
+  float add = 0;                 // Add; Window: the extra advance before its test
+  float lunge = 0;               // Add: on entering the block; Window: in the window
+  float late = 0;                // Add: a further lunge from lateFrom on (after the addition)
   float lateFrom = kInf;
   EnemyBlow blow{};
   bool gated = false;  // Window, Clear: only on a tick the last Add applied
@@ -93,8 +93,10 @@ float Attack(float factor) { return static_cast<float>(kAttack) * factor; }
 
 SpawnArgs Spawn(int kind, int builder, int parts, float rate, float size, float param, float x, float y, float z,
                 float r, float g, float b, int texture, float damage = 0, int element = 0) {
+  // clang-format off
   return {.kind = kind, .builder = builder, .partCount = parts, .rate = rate, .size = size, .param = param,
           .x = x, .y = y, .z = z, .r = r, .g = g, .b = b, .texture = texture, .damage = damage, .element = element};
+  // clang-format on
 }
 std::vector<SpawnArgs> ChargeFlash() {
   return {Spawn(20, 2, 15, 0.03f, 2, 6, 0, 1, 0, 0.7f, 1.0f, 0.9f, 18),
@@ -138,6 +140,7 @@ Move FirstStrike(const char* name, float base, Span block, float add, float lung
 }
 // From 95.5 in [93, 97] the lunge; the window [95.5, 96.5]; (96.5, 97] re-arms.
 Move LateThrust(const char* name, float base, float lunge, float late, EnemyBlow b) {
+  // clang-format off
   return {name, 90, Fix::None, 0, 0, base,
           {Add(C(93, 97), 0.1f, lunge, late, 95.5f), Win({C(95.5f, 96.5f)}, b), Clear({LO(96.5f, 97)})}, 100};
 }
@@ -145,6 +148,7 @@ Move LateThrust(const char* name, float base, float lunge, float late, EnemyBlow
 Move LowSweep(const char* name, float base, float add, EnemyBlow b) {
   return {name, 100, Fix::None, 0, 0, base,
           {Add(C(103, 107), add), Win({C(104.5f, 106.5f)}, b, 0.1f), Clear({LO(106.5f, 107)})}, 110};
+  // clang-format on
 }
 // [93, 97] adds and lunges; its window; the rest of the block re-arms.
 Move BlockWindow(const char* name, float start, Fix fix, float fixAt, float fixTo, float base, float add, float lunge,
@@ -158,22 +162,31 @@ Move BlockWindow(const char* name, float start, Fix fix, float fixAt, float fixT
 Move Spin(const char* name, float lunge, float reach, bool flash) {
   Move m{name, 100, Fix::None, 0, 0, 0.1f, {Add(C(103, 117), 0.15f, lunge)}, 120};
   if (flash) m.steps.push_back(Once(C(100, 101), ChargeFlash()));
+  // clang-format off
   m.steps.push_back(Win({C(103, 103.5f), C(105, 105.5f), C(107, 107.5f), C(109, 109.5f), C(111, 111.5f),
                          C(113, 113.5f), C(115, 115.5f)},
                         {2, reach, 0.5f, 0.08f, 0}));
   m.steps.push_back(Clear({O(103.5f, 105), O(105.5f, 107), O(107.5f, 109), O(109.5f, 111), O(111.5f, 113),
                            O(113.5f, 115)}));
+  // clang-format on
   return m;
 }
 Move TripleSlash(const char* name, float factor) {
   const std::vector<Span> slashes = {C(104, 105.7f), C(106, 109.7f), C(110, 111.7f)};
+  // clang-format off
   return {name, 100, Fix::None, 0, 0, 0.1f,
           {Add(slashes[0], 0.12f, 0.1f), Add(slashes[1], 0.15f, 0.1f), Add(slashes[2], 0.12f, 0.1f),
            Once(C(100, 101), ChargeFlash()), Win(slashes, {2, 1.0f, factor, 0.08f, 0}), Clear({C(104, 112)})},
           114};
+  // clang-format on
 }
 Move Spit(const char* name, std::vector<SpawnArgs> missile, bool blow) {
-  Move m{name, 90, Fix::None, 0, 0, 0.06f,
+  Move m{name,
+         90,
+         Fix::None,
+         0,
+         0,
+         0.06f,
          {Add(C(93, 97), 0.1f, 0, 0.05f, 95.5f), Every(C(90.8f, 91), BlueGather(15)), Once(C(92.9f, 93), missile)},
          100};
   if (blow) {
@@ -183,6 +196,7 @@ Move Spit(const char* name, std::vector<SpawnArgs> missile, bool blow) {
   return m;
 }
 Move PhantomCast(const char* name, int gather, std::vector<SpawnArgs> spell) {
+  // clang-format off
   return {name, 100, Fix::None, 0, 0, 0.1f,
           {Add(C(103, 107), 0.1f), Every(C(100.8f, 101), BlueGather(gather)), Once(C(105.8f, 106), spell),
            Win({C(104, 106.5f)}, {2, 0.5f, 1.5f, 0.06f, 0}), Clear({C(103, 107)})},
@@ -193,6 +207,7 @@ Move FireMissile(const char* name, float start, float size) {
           {Add(C(start + 3, start + 7), 0.14f), Once(C(start, start + 1), ChargeFlash()),
            Once(C(start + 3, start + 3.5f), Missile(3, 0.04f, size, 0.2f, 1.5f, 1, 1, 1, 19, 20, 1))},
           start + 10};
+  // clang-format on
 }
 
 const std::vector<Move>& Moves() {
@@ -205,10 +220,12 @@ const std::vector<Move>& Moves() {
     v.push_back(FirstStrike("EnemyMotionDeath0", 0.1f, HO(83, 86.5f), 0.1f, 0.1f, {0, 0.5f, 1, 0.06f, 0}, true));
     v.push_back(FirstStrike("EnemyMotionWendigo0", 0.1f, C(83, 87), 0.12f, 0.1f, {0, 0.5f, 1, 0.08f, 0}, false));
     v.push_back(FirstStrike("EnemyMotionMinotaur0", 0.1f, C(83, 87), 0.1f, 0.1f, {0, 1.0f, 1, 0.08f, 4}, false));
+    // clang-format off
     v.push_back({"EnemyMotionEvilBeast0", 80, Fix::None, 0, 0, 0.1f,
                  {Win({C(83.5f, 84.5f)}, {0, 1.0f, 0.8f, 0.08f, 0}, 0.1f, 0.1f),
                   Win({C(85.5f, 86.5f)}, {0, 1.0f, 0.8f, 0.08f, 0}, 0.1f, 0.1f), Clear({C(83, 87)})},
                  90});
+    // clang-format on
     for (bool strong : {false, true}) {
       Move m = FirstStrike(strong ? "EnemyMotionArvi21" : "EnemyMotionArvi1", 0.1f, C(83, 87), 0.15f,
                            strong ? 0.5f : 0.4f, {0, 1.0f, 1.5f, 0.08f, 4}, true, strong);
@@ -218,6 +235,7 @@ const std::vector<Move>& Moves() {
       m.fixTo = 80;
       v.push_back(m);
     }
+    // clang-format off
     v.push_back(FirstStrike("EnemyMotionGrimoire0", 0.1f, C(83, 87), 0.15f, 0.3f, {0, 1.0f, 1.5f, 0.08f, 3}, true,
                             true));
     v.push_back(FirstStrike("EnemyMotionOrpheus0", 0.1f, C(83, 87), 0.15f, 0.2f, {0, 1.0f, 1.3f, 0.08f, 3}, true,
@@ -230,6 +248,7 @@ const std::vector<Move>& Moves() {
                  {Once(C(80, 80.2f), ChargeFlash()), Win({C(83, 84)}, {0, 1.0f, 1.5f, 0.08f, 5}, 0.1f, 0.15f),
                   Clear({kAll})},
                  90});
+    // clang-format on
     v.push_back(LateThrust("EnemyMotionDeath1", 0.08f, 0, 0.4f, {1, 0.5f, 1.2f, 0.08f, 3}));
     v.push_back(LateThrust("EnemyMotionIcePhantom1", 0.08f, 0, 0.4f, {2, 0.5f, 1.2f, 0.08f, 3}));
     v.push_back(LateThrust("EnemyMotionMinotaur1", 0.08f, 0, 0.4f, {1, 0.5f, 1.2f, 0.08f, 5}));
@@ -243,6 +262,7 @@ const std::vector<Move>& Moves() {
                             {1, 1.0f, 1.2f, 0.08f, 7}));
     v.push_back(BlockWindow("EnemyMotionGrimoire21", 90, Fix::None, 0, 0, 0.1f, 0.1f, 0.3f, 90, C(95, 96.5f),
                             {1, 1.0f, 1.5f, 0.08f, 3}));
+    // clang-format off
     v.push_back({"EnemyMotionIgis1", 90, Fix::None, 0, 0, 0.08f,
                  {Once(C(90, 90.2f), ChargeFlash()), Win({C(93, 97)}, {1, 1.0f, 1.2f, 0.08f, 7}, 0.2f, 0.1f),
                   Clear({kAll})},
@@ -263,10 +283,12 @@ const std::vector<Move>& Moves() {
                  {Add(C(103, 107), 0.1f, 0.3f), Once(C(100, 101), ChargeFlash()),
                   Win({C(106.5f, 107.5f)}, {2, 1.0f, 0.5f, 0.08f, 0}), Clear({kAll})},
                  110});
+    // clang-format on
     v.push_back(TripleSlash("EnemyMotionGrimoire2", 0.5f));
     v.push_back(TripleSlash("EnemyMotionOrpheus2", 1.5f));
     v.push_back(Spin("EnemyMotionArvi2", 0.1f, 3.0f, false));
     v.push_back(Spin("EnemyMotionArvi22", 0.15f, 4.0f, true));
+    // clang-format off
     {
       Move m{"EnemyMotionDeath2", 100, Fix::None, 0, 0, 0.1f,
              {Add(C(103, 117), 0.1f),
@@ -277,26 +299,31 @@ const std::vector<Move>& Moves() {
       m.steps[1].sweep = true;
       v.push_back(m);
     }
+    // clang-format on
     // The projectiles and the strikes through effects.
     v.push_back(Spit("EnemyMotionZombie1", Missile(2, 0.04f, 6, 0.1f, 1, 0.8f, 1.0f, 0.8f, 14, Attack(1), 0), false));
     v.push_back(Spit("EnemyMotionGhoul1", Missile(2, 0.02f, 8, 0.15f, 1, 1.0f, 0.8f, 0.9f, 14, Attack(1), 0), true));
+    // clang-format off
     v.push_back({"EnemyMotionDullahan1", 90, Fix::None, 0, 0, 0.06f,
                  {Add(C(93, 97), 0.1f, 0, 0.05f, 95.5f), Every(C(90.8f, 91), BlueGather(15)),
                   Once(C(92.9f, 93), {Spawn(14, 7, 20, 0.02f, 10, 1, 0, 0.2f, -1.5f, 0.7f, 0.7f, 1.0f, 16, Attack(1), 2),
                                       Spawn(15, 2, 10, 0.02f, 10, 1.5f, 0, 0.4f, -1.5f, 1.0f, 0.9f, 0.7f, 18, 0.07f)}),
                   Win({C(95.5f, 96.5f)}, {1, 0.5f, 1, 0.08f, 3}), Clear({LO(96.5f, 97)})},
                  100});
+    // clang-format on
     v.push_back(PhantomCast("EnemyMotionIcePhantom2", 30, Ice(0, -2, 1.5f, 1.5f, 3)));
     v.push_back(PhantomCast("EnemyMotionRedPhantom2", 15, Missile(3, 0.02f, 8, 0.15f, 1, 1, 1, 1, 19, Attack(1), 1)));
     v.push_back(FireMissile("EnemyMotionGrimoire1", 90, 8));
     v.push_back(FireMissile("EnemyMotionOrpheus1", 90, 15));
     v.push_back(FireMissile("EnemyMotionGrimoire22", 100, 15));
+    // clang-format off
     v.push_back({"EnemyMotionIgis2", 100, Fix::None, 0, 0, 0.12f,
                  {Add(C(103, 107), 0.12f), Once(C(100.2f, 100.5f), ChargeFlash()),
                   Once(C(105.2f, 105.5f), {Bomb(3, 1, -3.5f, 0.03f), Bomb(-3, 1, -3.5f, 0.03f), Bomb(2.6f, 3.4f, -3.5f, 0.03f),
                                            Bomb(-2.6f, 3.4f, -3.5f, 0.03f), Bomb(0, 4, -3.5f, 0.03f, Attack(3), 4),
                                            HolyBurst()})},
                  110});
+    // clang-format on
     {
       struct Cut {
         Span sound, block, window;
@@ -317,6 +344,7 @@ const std::vector<Move>& Moves() {
       }
       v.push_back(m);
     }
+    // clang-format off
     v.push_back({"EnemyMotionRuin2", 100, Fix::Below, 110, 110, 0.075f,
                  {Sound({C(113, 113.2f), C(115, 115.3f), C(117, 117.3f), C(119, 119.3f), C(121, 121.3f),
                          C(123, 123.3f)}),
@@ -344,6 +372,7 @@ const std::vector<Move>& Moves() {
                   Once(C(108, 108.5f), Join(Ice(2, -2, 2.5f, 2, 4.5f), Ice(-2, -2, 2.5f, 2, 4.5f))),
                   Once(C(109, 109.5f), Join(Ice(2.5f, 0, 2, 2, 4.5f), Ice(-2.5f, 0, 2, 2, 4.5f)))},
                  110});
+    // clang-format on
     return v;
   }();
   return moves;
@@ -545,8 +574,8 @@ class EnemyMoveTable : public fixture::Fighters {
 std::string FirstDifference(const std::vector<TickRec>& want, const std::vector<TickRec>& got) {
   std::ostringstream o;
   auto diff = [&](size_t t, const std::string& field, auto expected, auto actual) {
-    o << "tick " << t + 1 << " (posed at " << (t < want.size() ? want[t].posed : 0) << "): " << field
-      << ": expected " << expected << ", actual " << actual;
+    o << "tick " << t + 1 << " (posed at " << (t < want.size() ? want[t].posed : 0) << "): " << field << ": expected "
+      << expected << ", actual " << actual;
     return o.str();
   };
   for (size_t t = 0; t < std::min(want.size(), got.size()); ++t) {
@@ -566,7 +595,8 @@ std::string FirstDifference(const std::vector<TickRec>& want, const std::vector<
       if (a.point != b.point) return diff(t, h + "attack point", a.point, b.point);
       if (!Near(a.reach, b.reach)) return diff(t, h + "reach", a.reach, b.reach);
       if (!Near(a.power, b.power)) return diff(t, h + "power", a.power, b.power);
-      if (!Near(a.reactionSpeed, b.reactionSpeed)) return diff(t, h + "reaction speed", a.reactionSpeed, b.reactionSpeed);
+      if (!Near(a.reactionSpeed, b.reactionSpeed))
+        return diff(t, h + "reaction speed", a.reactionSpeed, b.reactionSpeed);
       if (a.element != b.element) return diff(t, h + "element", a.element, b.element);
       if (a.hitType != b.hitType) return diff(t, h + "hit type", a.hitType, b.hitType);
       if (!std::isnan(a.pointZ) && !Near(a.pointZ, b.pointZ)) return diff(t, h + "point z", a.pointZ, b.pointZ);
@@ -576,7 +606,8 @@ std::string FirstDifference(const std::vector<TickRec>& want, const std::vector<
       const SpawnArgs& a = w.spawns[i].args;
       const SpawnArgs& b = g.spawns[i].args;
       const std::string s = "spawn " + std::to_string(i) + " (kind " + std::to_string(a.kind) + ") ";
-      if (!Near(w.spawns[i].frame, g.spawns[i].frame)) return diff(t, s + "frame", w.spawns[i].frame, g.spawns[i].frame);
+      if (!Near(w.spawns[i].frame, g.spawns[i].frame))
+        return diff(t, s + "frame", w.spawns[i].frame, g.spawns[i].frame);
       const int wi[] = {a.kind, a.builder, a.partCount, a.texture, a.element};
       const int gi[] = {b.kind, b.builder, b.partCount, b.texture, b.element};
       const char* ni[] = {"kind", "builder", "part count", "texture", "element"};

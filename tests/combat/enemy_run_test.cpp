@@ -47,17 +47,16 @@ float Distance(const Actor& a, const Actor& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-
-
 TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("enemy-run-room2");
   ASSERT_FALSE(spec.dir.empty());
   // The Ghoul stands at (7, -8, 0): the player 1.5 before it, facing it.
-  spec.atFrame.insert({3, [](Context& c) {
-                         plat::SeedRandom(1);  // the game seeds from the time
-                         c.Save("start", harness::StartInRoom(0, CellOf(2), {7, -8, -1.5f}, {0, 0, -1}) ? "ok" : "failed");
-                       }});
+  spec.atFrame.insert(
+      {3, [](Context& c) {
+         plat::SeedRandom(1);  // the game seeds from the time
+         c.Save("start", harness::StartInRoom(0, CellOf(2), {7, -8, -1.5f}, {0, 0, -1}) ? "ok" : "failed");
+       }});
   struct Fight {
     harness::TickWatch watch;
     int step = 0, ticks = 0, hp = 0, lying = 0, defeated = 0;
@@ -107,8 +106,7 @@ TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
           f->step = 4;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     if (f->step < 4 && f->ticks > 3000) {
       c.Save("stuck", std::to_string(f->step));
@@ -121,7 +119,8 @@ TEST(EnemyRun, TheGhoulOfRoom2AttacksThePlayerInItsReachAndDiesOfHisBlow) {
   harness::ExpectCleanEnd(r);
   EXPECT_EQ(Saved(r, "start"), "ok");
   EXPECT_EQ(Saved(r, "stuck"), "(not reached)");
-  EXPECT_EQ(Saved(r, "room"), "1 " + std::to_string(Ghoul) + " " + std::to_string(Zombie) + " " + std::to_string(Zombie));
+  EXPECT_EQ(Saved(r, "room"),
+            "1 " + std::to_string(Ghoul) + " " + std::to_string(Zombie) + " " + std::to_string(Zombie));
   EXPECT_EQ(Saved(r, "shown"), "lit") << "the Ghoul's model on the back buffer";
   EXPECT_NE(Saved(r, "attack"), "(not reached)") << "the Ghoul attacks";
   EXPECT_GT(std::atoi(Saved(r, "hurt").c_str()), 0) << "its attack takes the player's HP";
@@ -144,7 +143,8 @@ TEST(EnemyRun, ThePracticeArenasEnemyWalksUpAndStandsWithoutAttacking) {
     const Actor& e = gActors[1];
     if (w->ticks++ == 0) {
       w->start = Distance(gActors[0], e);
-      c.Save("arena", std::to_string(e.active) + " " + std::to_string(e.kind) + " " + std::to_string(gPracticeEnemiesAttack));
+      c.Save("arena",
+             std::to_string(e.active) + " " + std::to_string(e.kind) + " " + std::to_string(gPracticeEnemiesAttack));
     }
     w->motions += e.state == kStateMotion;
     if (w->ticks == 3000) {

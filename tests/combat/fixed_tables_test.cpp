@@ -194,12 +194,14 @@ struct MusicCase {
   int previous;
   int music;
 };
+// clang-format off
 constexpr MusicCase kMusicCases[] = {
     {1, 3, 4},   {1, 34, 4},  {1, 47, 4},  {2, 3, 4},   {2, 35, 4},  {1, 2, -1},  {2, 1, -1},
     {3, 2, 5},   {3, 1, 5},   {34, 2, 5},  {20, 35, 5}, {34, 47, 5}, {3, 49, 5},  {3, 4, -1},
     {34, 33, -1}, {7, 3, -1}, {34, 3, -1}, {35, 34, 6}, {47, 34, 6}, {35, 1, 6},  {40, 20, 6},
     {35, 36, -1}, {47, 46, -1}, {36, 35, -1}, {49, 47, -1}, {49, 1, -1}, {49, 20, -1},
 };
+// clang-format on
 
 int CellOfRoom(int room) {
   for (int c = 0; c < kRoomGridCells; ++c)

@@ -96,6 +96,7 @@ TEST_F(HitTest, DamageFromPowerDefenceAndElement) {
     int defence, element, percent, hp;
     int damage, combo;
   };
+  // clang-format off
   const Case cases[] = {
       {22, 1, 0, 100, 500, 21, 21},      // no element
       {22, 1, 1, 100, 500, 20, 20},      // the single-precision 0.01 loses the last unit
@@ -107,6 +108,7 @@ TEST_F(HitTest, DamageFromPowerDefenceAndElement) {
       {300, 0, 4, 400, 1500, 1199, 999},  // one blow above the counter's range
       {22, 1, 0, 100, 10, 21, 10},       // the combo counts only the HP that was left
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("power " + std::to_string(c.power) + " element " + std::to_string(c.element));
     Actor& t = T();
@@ -190,6 +192,7 @@ TEST_F(HitTest, SkippedTargets) {
     int32_t invulnerable;
     bool hit;
   };
+  // clang-format off
   const Case cases[] = {
       {"idle", kStateIdle, 1, 0, true},           {"invulnerable", kStateIdle, 1, 1, false},
       {"stunned", kStateStunned, 7, 0, true},     {"medium", kStateHitMedium, 46, 0, true},
@@ -200,6 +203,7 @@ TEST_F(HitTest, SkippedTargets) {
       {"air 38", kStateLaunched, 38, 0, true},    {"air 38.5", kStateLaunched, 38.5f, 0, false},
       {"crushed", kStateCrushed, 1, 0, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Actor& t = T();
@@ -333,9 +337,11 @@ TEST_F(HitTest, HealingSwordSpecialsHealAFifthOfTheDamage) {
   struct Case {
     int32_t right, left, motion, hpBefore, hpAfter;
   };
+  // clang-format off
   const Case cases[] = {
       {14, 1, 27, 50, 54}, {0, 14, 24, 99, 100}, {14, 1, 3, 50, 50}, {0, 14, 27, 50, 50},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("motion " + std::to_string(c.motion));
     gPlayerStatus.rightSword = c.right;
@@ -357,12 +363,12 @@ TEST_F(HitTest, CharacterOneBlowsTakeTheElementOfThePlayersLastLiveTrail) {
     gEffectSlots[i].owner = owner;
     gEffectSlots[i].element = element;
   };
-  slot(8, 1, 2, 0, 3);   // an earlier trail
+  slot(8, 1, 2, 0, 3);     // an earlier trail
   slot(20, 100, 2, 0, 1);  // the last live one (finished counts too)
-  slot(30, 0, 2, 0, 4);  // free
-  slot(40, 1, 3, 0, 2);  // not a trail
-  slot(50, 1, 2, 1, 2);  // an enemy's
-  T().defence = 3;       // fire 200 %, thunder 150 %, ice 150 %
+  slot(30, 0, 2, 0, 4);    // free
+  slot(40, 1, 3, 0, 2);    // not a trail
+  slot(50, 1, 2, 1, 2);    // an enemy's
+  T().defence = 3;         // fire 200 %, thunder 150 %, ice 150 %
   struct Case {
     int character, element, damage;
   };
@@ -380,7 +386,8 @@ TEST_F(HitTest, CharacterOneBlowsTakeTheElementOfThePlayersLastLiveTrail) {
 // A spawn as the hit test asked for it, field by field.
 std::string Describe(const SpawnArgs& a) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "kind %d builder %d owner %d parts %d rate %g size %g param %g at (%g %g %g) "
+  std::snprintf(buf, sizeof buf,
+                "kind %d builder %d owner %d parts %d rate %g size %g param %g at (%g %g %g) "
                 "colour (%g %g %g) texture %d damage %g element %d",
                 a.kind, a.builder, a.owner, a.partCount, a.rate, a.size, a.param, a.x, a.y, a.z, a.r, a.g, a.b,
                 a.texture, a.damage, a.element);
@@ -393,15 +400,20 @@ TEST_F(HitTest, HitEffectsFollowTheSwordElementAndHitType) {
     spawns.push_back(a);
     return false;  // seen, not made
   });
-  const std::string flash = "kind 3 builder 4 owner 0 parts 3 rate 0.025 size 3 param 5 at (0 1 0) colour (0.9 0.9 1) texture 10 damage 0 element 0";
-  const std::string big = "kind 3 builder 1 owner 0 parts 1 rate 0.01 size 8 param 8 at (0 1 0) colour (0.9 0.9 1) texture 10 damage 0 element 0";
-  const std::string dark = "kind 4 builder 2 owner 0 parts 15 rate 0.025 size 4 param 3 at (0 1 0) colour (1 0 0) texture 26 damage 0 element 0";
+  const std::string flash = "kind 3 builder 4 owner 0 parts 3 rate 0.025 size 3 param 5 at (0 1 0) colour (0.9 0.9 1) "
+                            "texture 10 damage 0 element 0";
+  const std::string big = "kind 3 builder 1 owner 0 parts 1 rate 0.01 size 8 param 8 at (0 1 0) colour (0.9 0.9 1) "
+                          "texture 10 damage 0 element 0";
+  const std::string dark = "kind 4 builder 2 owner 0 parts 15 rate 0.025 size 4 param 3 at (0 1 0) colour (1 0 0) "
+                           "texture 26 damage 0 element 0";
   auto element = [](int e) {
     return "kind 4 builder 3 owner 0 parts 15 rate 0.025 size 6 param 3 at (0 1 0) colour (1 1 1) texture " +
            std::to_string(18 + e) + " damage 0 element 0";
   };
-  const std::string back = "kind 7 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) texture 18 damage 0 element 0";
-  const std::string front = "kind 6 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) texture 18 damage 0 element 0";
+  const std::string back = "kind 7 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) "
+                           "texture 18 damage 0 element 0";
+  const std::string front = "kind 6 builder 2 owner 0 parts 30 rate 0.025 size 1 param 3 at (0 1 0) colour (1 0.9 0.6) "
+                            "texture 18 damage 0 element 0";
   ASSERT_TRUE(harness::PlaceTarget(2, 6, {3.0f, 0.0f, 3.0f}));  // a Wendigo, kept out of reach
   struct Case {
     const char* what;
@@ -526,8 +538,8 @@ constexpr int32_t kKeep = -1;
 
 TEST(HitReaction, TypeStateAndPermissionMatrix) {
   // Start states and frames: Idle, KnockDown, KnockDownHeavy at 50, KnockBack, Launched, Stunned.
-  const int32_t states[6] = {kStateIdle, kStateKnockDown, kStateKnockDownHeavy, kStateKnockBack, kStateLaunched,
-                             kStateStunned};
+  const int32_t states[6] = {kStateIdle,      kStateKnockDown, kStateKnockDownHeavy,
+                             kStateKnockBack, kStateLaunched,  kStateStunned};
   const float frames[6] = {1.0f, 33.0f, 50.0f, 33.0f, 36.0f, 7.0f};
   const float heavyBack = 50.0f - 1.2f;
   const Outcome relaunch{kKeep, 36.5f, 0.6f, 0.5f, 99, true};
@@ -535,6 +547,7 @@ TEST(HitReaction, TypeStateAndPermissionMatrix) {
   const Outcome heavy07{kKeep, heavyBack, 0.7f, 9.0f, 99, false};
   auto enter = [](int32_t st, float fr, float view) { return Outcome{st, fr, view, 9.0f, 99, false}; };
   // [type][start state], all permissions given.
+  // clang-format off
   const Outcome full[9][6] = {
       {enter(kStateHitLight, 30, 0.7f), same07, heavy07, same07, relaunch, enter(kStateHitLight, 30, 0.7f)},
       {enter(kStateHitMedium, 45, 0.7f), same07, heavy07, same07, relaunch, enter(kStateHitMedium, 45, 0.7f)},
@@ -553,6 +566,7 @@ TEST(HitReaction, TypeStateAndPermissionMatrix) {
        {kStateCrushed, kSame, kSame, 9.0f, 99, false}, {kStateCrushed, kSame, kSame, 9.0f, 99, false},
        {kStateCrushed, kSame, kSame, 9.0f, 99, false}, {kStateCrushed, kSame, kSame, 9.0f, 99, false}},
   };
+  // clang-format on
   struct Permissions {
     const char* name;
     int32_t allowed[4];
@@ -601,10 +615,12 @@ TEST(HitReaction, HeavyKnockDownIsHeldBackByTheBlowsOfSomeMotions) {
     int32_t motion;
     float start, frame;
   };
+  // clang-format off
   const Case cases[] = {
       {kHitLight, 3, 50, 50.0f - 1.2f},   {kHitMedium, 21, 50, 50.0f - 0.1f}, {kHitMedium, 19, 50, 50.0f - 1.2f},
       {kHitKnockDown, 19, 50, 50.0f - 0.5f}, {kHitKnockDown, 21, 50, 50.0f - 1.2f}, {kHitLight, 3, 49, 49.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " motion " + std::to_string(c.motion));
     Actor a{};

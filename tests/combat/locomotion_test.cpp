@@ -46,6 +46,7 @@ TEST_F(Locomotion, CameraRelativeSteering) {
     float camX, camZ;
     float turn;
   };
+  // clang-format off
   const Case cases[] = {
       {kUp, 0.0f, 6.0f, 0.0f},      // camera straight behind: no turn
       {kUp, 1.5f, 6.0f, 1.5f},      // x
@@ -68,6 +69,7 @@ TEST_F(Locomotion, CameraRelativeSteering) {
       {kLeft | kRight, 3.0f, 3.0f, 0.0f},         // opposite keys: no turn
       {kUp | kDown | kLeft, 3.0f, 3.0f, 0.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     gActors[0].bodyFrame->SetOrientation(gSceneRoot, 0, 0, 1, 0, 1, 0);
     gActors[0].bodyFrame->SetPosition(gSceneRoot, 0, 0, 0);
@@ -87,6 +89,7 @@ TEST_F(Locomotion, FirstPersonTankSteering) {
     bool run;
     float turn, forward;
   };
+  // clang-format off
   const Case cases[] = {
       {kUp, false, 0.0f, 0.06f},          {kUp, true, 0.0f, 0.12f},
       {kDown, false, 0.0f, -0.03f},       {kDown, true, 0.0f, -0.06f},
@@ -95,6 +98,7 @@ TEST_F(Locomotion, FirstPersonTankSteering) {
       {kLeft | kDown, false, -1.0f, -0.03f}, {kRight | kDown, true, 2.0f, -0.06f},
       {kLeft | kRight, false, 0.0f, 0.0f}, {kUp | kDown, true, 0.0f, 0.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     gActors[0].state = c.run ? kStateRun : kStateWalk;
     const Move m = HeldTick(c.keys);

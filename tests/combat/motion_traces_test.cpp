@@ -43,6 +43,7 @@ TEST(TraceComparison, NamesTheFirstDifference) {
   struct Case {
     std::string actual;
     std::string says;
+    // clang-format off
   } cases[] = {
       {base, ""},
       {"== char0 motion 3\nstart: motion=3 f=100\n1: f=100.07\n2: f=100.14 hit=AP1,1,23,0.06,4,0 landed=1\n"
@@ -56,6 +57,7 @@ TEST(TraceComparison, NamesTheFirstDifference) {
        "entry char0 motion 4, tick 1: field f: expected 103.07, got 103.08"},
       {"== char0 motion 3\nstart: motion=3 f=100\n1: f=100.07\n", "line 4, entry char0 motion 3: expected \"2: f=100.14"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string d = harness::FirstTraceDifference(base, c.actual);
     if (c.says.empty()) {

@@ -70,7 +70,8 @@ std::string Rle(std::initializer_list<int> bytes) {
 
 uint16_t To565(Px p) { return static_cast<uint16_t>((p.r >> 3) << 11 | (p.g >> 2) << 5 | (p.b >> 3)); }
 
-const std::vector<Px> kPalette = {{0x10, 0x20, 0x30}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}, {0xFF, 0xFF, 0}, {0x80, 0x80, 0x80}};
+const std::vector<Px> kPalette = {{0x10, 0x20, 0x30}, {0xFF, 0, 0},    {0, 0xFF, 0},
+                                  {0, 0, 0xFF},       {0xFF, 0xFF, 0}, {0x80, 0x80, 0x80}};
 constexpr Px kBlack{0, 0, 0};
 
 struct Case {
@@ -84,7 +85,8 @@ std::vector<std::vector<Px>> Indexed(const std::vector<std::vector<int>>& rows, 
   std::vector<std::vector<Px>> out;
   for (const auto& r : rows) {
     out.emplace_back();
-    for (int i : r) out.back().push_back(i < 0 || static_cast<size_t>(i) >= pal.size() ? kBlack : pal[static_cast<size_t>(i)]);
+    for (int i : r)
+      out.back().push_back(i < 0 || static_cast<size_t>(i) >= pal.size() ? kBlack : pal[static_cast<size_t>(i)]);
   }
   return out;
 }
@@ -118,27 +120,32 @@ std::vector<Case> Cases() {
     return rows;
   };
   cases.push_back({"24-bit", BmpFile{5, 2, 24, 40, 0, 0, {}, RawRows(rgbRows(), 15, false)}, rgb});
-  cases.push_back({"24-bit top-down, 124-byte header", BmpFile{5, -2, 24, 124, 0, 0, {}, RawRows(rgbRows(), 15, true)}, rgb});
+  cases.push_back(
+      {"24-bit top-down, 124-byte header", BmpFile{5, -2, 24, 124, 0, 0, {}, RawRows(rgbRows(), 15, true)}, rgb});
 
   // Run-length, 6 x 4, rows written bottom first.
   const std::string rle = Rle({3, 1, 0, 3, 2, 3, 4, 0, 0, 0,  // row 3: a run, an odd absolute run, end of line
                                8, 2, 0, 0,                    // row 2: a run past the row's end is clipped
                                2, 3, 0, 2, 1, 1,              // row 1: a run, then a delta to (3, row 0)
                                2, 4, 0, 1});                  // row 0: a run, end of picture
+  // clang-format off
   const auto rleExpect = Indexed({{-1, -1, -1, 4, 4, -1},
                                   {3, 3, -1, -1, -1, -1},
                                   {2, 2, 2, 2, 2, 2},
                                   {1, 1, 1, 2, 3, 4}},
                                  kPalette);
+  // clang-format on
   cases.push_back({"8-bit run-length", BmpFile{6, 4, 8, 40, 1, 0, kPalette, rle}, rleExpect});
   cases.push_back({"run-length, 124-byte header", BmpFile{6, 4, 8, 124, 1, 0, kPalette, rle}, rleExpect});
   cases.push_back({"run-length ending early", BmpFile{6, 4, 8, 40, 1, 0, kPalette, Rle({3, 1, 0, 0, 3, 1})}, {}});
-  cases.push_back({"run-length past the last row",
-                   BmpFile{2, 1, 8, 40, 1, 0, kPalette, Rle({2, 1, 0, 0, 2, 1, 0, 1})}, {}});
-  cases.push_back({"run-length delta past the picture", BmpFile{2, 2, 8, 40, 1, 0, kPalette, Rle({0, 2, 0, 3, 0, 1})}, {}});
+  cases.push_back(
+      {"run-length past the last row", BmpFile{2, 1, 8, 40, 1, 0, kPalette, Rle({2, 1, 0, 0, 2, 1, 0, 1})}, {}});
+  cases.push_back(
+      {"run-length delta past the picture", BmpFile{2, 2, 8, 40, 1, 0, kPalette, Rle({0, 2, 0, 3, 0, 1})}, {}});
   cases.push_back({"absolute run cut by the end", BmpFile{6, 1, 8, 40, 1, 0, kPalette, Rle({0, 5, 1, 2})}, {}});
   cases.push_back({"run-length top-down", BmpFile{6, -4, 8, 40, 1, 0, kPalette, rle}, {}});
-  cases.push_back({"4-bit run-length on 8 bits", BmpFile{6, 4, 8, 40, 2, 0, kPalette, rle + std::string(40, '\0')}, {}});
+  cases.push_back(
+      {"4-bit run-length on 8 bits", BmpFile{6, 4, 8, 40, 2, 0, kPalette, rle + std::string(40, '\0')}, {}});
   cases.push_back({"run-length on 24 bits", BmpFile{5, 2, 24, 40, 1, 0, {}, RawRows(rgbRows(), 15, false)}, {}});
   cases.push_back({"bit fields on 24 bits", BmpFile{5, 2, 24, 40, 3, 0, {}, RawRows(rgbRows(), 15, false)}, {}});
   return cases;

@@ -34,8 +34,8 @@ class FrameRate : public ::testing::Test {
 
 TEST_F(FrameRate, ReportsTheHighestAndLowestCompletedSecond) {
   plat::SetTestKey('F', true);
-  Frames(5000, 6000, 10);   // the start, then 99 more: 100 in the first second
-  Frames(6000, 7000, 25);   // 40 in the second
+  Frames(5000, 6000, 10);  // the start, then 99 more: 100 in the first second
+  Frames(6000, 7000, 25);  // 40 in the second
   plat::SetTestKey('F', false);
   Frames(7000, 7500, 100);  // released; the window is not yet half a second old
   EXPECT_TRUE(plat::RecordedBoxes().empty());

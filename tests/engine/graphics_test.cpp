@@ -164,6 +164,7 @@ TEST(EnumDevices, FirstHardwareDeviceAndPreferredDepth) {
     uint32_t colorModel, depths;
     int32_t found, zDepth;
   };
+  // clang-format off
   const Case cases[] = {
       {1, plat::kZDepth16 | plat::kZDepth24 | plat::kZDepth32, 1, 16},
       {1, plat::kZDepth24 | plat::kZDepth32, 1, 24},
@@ -171,6 +172,7 @@ TEST(EnumDevices, FirstHardwareDeviceAndPreferredDepth) {
       {1, 0, 1, 16},  // none supported: the depth stays
       {0, plat::kZDepth24, 0, 16},  // no hardware rasterisation: skipped
   };
+  // clang-format on
   for (const Case& k : cases) {
     DeviceSearch search{0, 16, nullptr};
     const plat::DeviceDesc hw{k.colorModel, k.depths}, sw{0, 0};

@@ -100,8 +100,8 @@ TEST(Hud, ScreenFadeSequences) {
 }
 
 TEST(Shapes, CatalogueTables) {
-  const ShapeTemplate* all[] = {&kShapeQuad, &kShapeFlatQuad, &kShapeShard, &kShapeRibbon,
-                                &kShapeBoltRibbon, &kShapePrismA, &kShapePrismB, &kShapeCone};
+  const ShapeTemplate* all[] = {&kShapeQuad,       &kShapeFlatQuad, &kShapeShard,  &kShapeRibbon,
+                                &kShapeBoltRibbon, &kShapePrismA,   &kShapePrismB, &kShapeCone};
   const int counts[] = {4, 4, 3, 22, 22, 8, 8, 26};
   for (int s = 0; s < 8; ++s) {
     ASSERT_EQ(all[s]->count, counts[s]);

@@ -44,7 +44,8 @@ class MusicTest : public ::testing::Test {
   // Lets the mixer take the posted commands and play seconds of audio.
   void Play(double seconds) {
     std::vector<int16_t> out(1024 * 2);
-    for (int n = static_cast<int>(seconds * 44100); n > 0; n -= 1024) gDirectSound->mixer().Render(out.data(), std::min(n, 1024));
+    for (int n = static_cast<int>(seconds * 44100); n > 0; n -= 1024)
+      gDirectSound->mixer().Render(out.data(), std::min(n, 1024));
   }
   const plat::MidiFile* Playing() { return gMusicPerformance->sequencer()->playing(); }
   const plat::MidiFile* Piece(int id) { return &gMidiSegments[id]->file(); }

@@ -18,6 +18,7 @@ struct OptionsCase {
 };
 
 TEST(Options, TableOfFiles) {
+  // clang-format off
   const OptionsCase cases[] = {
       {nullptr, {0, 0, 0, 0, 0, 0}, 320, 240},
       {"[option]\nscreen=2\nsound=1\n", {0, 2, 0, 0, 0, 1}, 640, 480},
@@ -27,6 +28,7 @@ TEST(Options, TableOfFiles) {
       {"[option]\nscreen=-1\ndifficulty=-3\n", {-3, -1, 0, 0, 0, 0}, 0, 0},
       {"[option]\nscreen=two\nsound=yes\n", {0, 0, 0, 0, 0, 0}, 320, 240},
   };
+  // clang-format on
   harness::InDir in("options");
   ASSERT_FALSE(in.dir().empty());
   for (const auto& c : cases) {
@@ -66,9 +68,17 @@ class Pad : public ::testing::Test {
 };
 
 TEST_F(Pad, KeysGiveTheirBits) {
-  const std::pair<int, PadBits> keys[] = {{plat::kVkUp, kPadUp}, {plat::kVkDown, kPadDown}, {plat::kVkLeft, kPadLeft},
-                                          {plat::kVkRight, kPadRight}, {'X', kPadX}, {'Z', kPadZ}, {'S', kPadS},
-                                          {'C', kPadC}, {'A', kPadA}, {'D', kPadD}, {'V', kPadV}};
+  const std::pair<int, PadBits> keys[] = {{plat::kVkUp, kPadUp},
+                                          {plat::kVkDown, kPadDown},
+                                          {plat::kVkLeft, kPadLeft},
+                                          {plat::kVkRight, kPadRight},
+                                          {'X', kPadX},
+                                          {'Z', kPadZ},
+                                          {'S', kPadS},
+                                          {'C', kPadC},
+                                          {'A', kPadA},
+                                          {'D', kPadD},
+                                          {'V', kPadV}};
   for (auto [vk, bit] : keys) {
     plat::ClearTestKeys();
     plat::SetTestKey(vk, true);
@@ -90,6 +100,7 @@ TEST_F(Pad, JoystickThresholdsAndButtons) {
   struct Case {
     uint32_t x, y, buttons;
     PadBits want;
+    // clang-format off
   } cases[] = {
       {32768, 32768, 0, 0},
       {32768, 9999, 0, kPadUp},
@@ -103,6 +114,7 @@ TEST_F(Pad, JoystickThresholdsAndButtons) {
       {32768, 32768, 0x4 | 0x20, 0},  // buttons 3 and 6 unused
       {32768, 32768, 0x8 | 0x10 | 0x40 | 0x80 | 0x100, kPadS | kPadC | kPadA | kPadD | kPadV},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Joystick(c.x, c.y, c.buttons);
     PollInput();

@@ -20,9 +20,9 @@ struct BmpSpec {
   std::vector<uint8_t> index;  // top-down (8-bit)
   std::vector<Rgb> palette;    // 8-bit
   uint32_t infoSize = 40;
-  int64_t offBitsDelta = 0;    // added to the real pixel offset
-  int64_t sizeDelta = 0;       // added to bfSize
-  size_t cut = 0;              // bytes cut from the end of the file
+  int64_t offBitsDelta = 0;  // added to the real pixel offset
+  int64_t sizeDelta = 0;     // added to bfSize
+  size_t cut = 0;            // bytes cut from the end of the file
 };
 
 void Put32(std::string& s, size_t at, uint32_t v) {

@@ -23,9 +23,7 @@ namespace {
 
 // A 24-bit BMP of one colour with a different top-left pixel.
 std::string Bmp(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t cornerR = 0) {
-  return harness::Bmp24(w, h, [&](int x, int y) {
-    return harness::Rgb{x == 0 && y == 0 ? cornerR : r, g, b};
-  });
+  return harness::Bmp24(w, h, [&](int x, int y) { return harness::Rgb{x == 0 && y == 0 ? cornerR : r, g, b}; });
 }
 
 class Scene3D : public ::testing::Test {
@@ -83,7 +81,8 @@ TEST_F(Scene3D, RendersIntoTheBackBuffer) {
   plat::MeshBuilder* mb = gD3DRM->CreateMeshBuilder();
   plat::Material* m = plat::Material::Create();
   m->SetEmissive(0, 1, 0);
-  plat::FaceVertex v[4] = {{{-1, 1, 0}, {}, 0, 0}, {{1, 1, 0}, {}, 1, 0}, {{1, -1, 0}, {}, 1, 1}, {{-1, -1, 0}, {}, 0, 1}};
+  plat::FaceVertex v[4] = {
+      {{-1, 1, 0}, {}, 0, 0}, {{1, 1, 0}, {}, 1, 0}, {{1, -1, 0}, {}, 1, 1}, {{-1, -1, 0}, {}, 0, 1}};
   mb->AddFace(v, 4, 0xFFFFFFFF, m, nullptr);
   m->Release();
   f->AddVisual(mb);
@@ -132,10 +131,10 @@ TEST_F(Scene3D, TexturesAndGamePictures) {
   const std::string& dir = in.dir();
   ASSERT_FALSE(dir.empty());
   std::filesystem::create_directories(dir + "/pic");
-  const char* names[] = {"gauge_pow", "gauge_pow2", "gauge_hp", "word",     "figure",  "complete", "red",
-                         "window",    "faceicon",   "shadow",   "attack",   "power",   "sword",    "impact",
-                         "smoke",     "fire",       "thunder",  "ice",      "holy",    "fire2",    "thunder2",
-                         "ice2",      "holy2",      "shine",    "ring",     "flash",   "blood",    "faceicon2"};
+  const char* names[] = {"gauge_pow", "gauge_pow2", "gauge_hp", "word",   "figure", "complete", "red",
+                         "window",    "faceicon",   "shadow",   "attack", "power",  "sword",    "impact",
+                         "smoke",     "fire",       "thunder",  "ice",    "holy",   "fire2",    "thunder2",
+                         "ice2",      "holy2",      "shine",    "ring",   "flash",  "blood",    "faceicon2"};
   for (const char* n : names) harness::WriteFile(dir + "/pic/" + n, Bmp(8, 4, 255, 255, 255, 0));
   harness::WriteFile(dir + "/pic/gameover", Bmp(320, 240, 10, 10, 10));
   harness::WriteFile(dir + "/pic/gauge", Bmp(320, 128, 10, 10, 10));

@@ -97,12 +97,14 @@ struct FailCase {
 };
 
 TEST(SoundStartup, MissingOrBadFilesEndStartUpWithTheirBoxes) {
+  // clang-format off
   const FailCase cases[] = {
       {"missing wave", "wave/step2.wav", false, "ファイルオープンに失敗", "waveの読みこみに失敗しました。"},
       {"wave without data", "wave/Lattack.wav", true, "WAVEファイルとして認識できません", "waveの読みこみに失敗しました。"},
       {"missing midi", "midi/event9.mid", false, "GetObject失敗", "midiの読みこみに失敗しました。"},
       {"unreadable midi", "midi/castle.mid", true, "GetObject失敗", "midiの読みこみに失敗しました。"},
   };
+  // clang-format on
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = DataDir("sound-fail", 1);

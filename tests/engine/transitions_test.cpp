@@ -61,7 +61,7 @@ TEST(CrossFade, ThirtyThreeCallsEndOnTheTarget) {
     Slots slots(f);
     std::vector<uint16_t> from = Noise(1), to = Noise(2);
     const uint16_t white = static_cast<uint16_t>(f.rMask | f.gMask | f.bMask);
-    from[0] = 0, to[0] = white;            // black to white
+    from[0] = 0, to[0] = white;                               // black to white
     from[1] = white, to[1] = static_cast<uint16_t>(f.rMask);  // white to red
     Slots::Set(1, from);
     Slots::Set(2, to);

@@ -23,9 +23,10 @@ const std::string& PrivateDir() {
     return tmpl;
   }());
   static const bool cleanup = (std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(PrivateDir(), ec);
-  }), true);
+                                 std::error_code ec;
+                                 std::filesystem::remove_all(PrivateDir(), ec);
+                               }),
+                               true);
   (void)cleanup;
   return dir;
 }

@@ -27,7 +27,7 @@ void Split(const uint8_t* data, size_t size, Piece* out, int n);
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(cond) \
-  do {                   \
+#define FUZZ_CHECK(cond)              \
+  do {                                \
     if (!(cond)) ::fuzz::Fail(#cond); \
   } while (0)

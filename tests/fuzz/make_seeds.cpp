@@ -66,7 +66,9 @@ void Waves() {
               data += Le16(static_cast<uint16_t>(static_cast<int16_t>(v * 20000)));
             }
           }
-        Put("wave", "gen_" + std::to_string(bits) + "bit_" + std::to_string(channels) + "ch_fmt" + std::to_string(fmtSize) + ".wav",
+        Put("wave",
+            "gen_" + std::to_string(bits) + "bit_" + std::to_string(channels) + "ch_fmt" + std::to_string(fmtSize) +
+                ".wav",
             Riff("WAVE", Chunk("fmt ", fmt) + Chunk("data", data)));
       }
 }
@@ -80,11 +82,11 @@ void Midis() {
     // Running status: the note-off as a note-on of velocity 0 without its status byte.
     notes.push_back({120, std::string{char(60 + i), 0}});
   }
-  notes.push_back({0, std::string("\xC1\x05", 2)});                      // program change
-  notes.push_back({0, std::string("\xB0\x07\x64", 3)});                  // controller
-  notes.push_back({0, std::string("\xE0\x00\x40", 3)});                  // pitch bend
-  notes.push_back({0, std::string("\xFF\x03\x04name", 7)});              // track name
-  notes.push_back({0, std::string("\xF0\x03\x7E\x7F\xF7", 5)});          // system exclusive
+  notes.push_back({0, std::string("\xC1\x05", 2)});              // program change
+  notes.push_back({0, std::string("\xB0\x07\x64", 3)});          // controller
+  notes.push_back({0, std::string("\xE0\x00\x40", 3)});          // pitch bend
+  notes.push_back({0, std::string("\xFF\x03\x04name", 7)});      // track name
+  notes.push_back({0, std::string("\xF0\x03\x7E\x7F\xF7", 5)});  // system exclusive
   notes.push_back({10, kEnd});
   Put("midi", "gen_format1.mid", Smf(1, 480, {conductor, Track(notes)}));
   std::vector<Ev> single = notes;
@@ -94,10 +96,10 @@ void Midis() {
 }
 
 void Inis() {
-  Put("options", "full", "[option]\r\ndifficulty=1\r\nscreen=2\r\nshadowtype=1\r\ntexturetype=0\r\nlightmap=1\r\nsound=1\r\n");
+  Put("options", "full",
+      "[option]\r\ndifficulty=1\r\nscreen=2\r\nshadowtype=1\r\ntexturetype=0\r\nlightmap=1\r\nsound=1\r\n");
   Put("options", "partial", "; comment\n[other]\nscreen=3\n[option]\nscreen = -1\nsound=2147483648\n");
-  const std::string ini =
-      "[ApplicationInfo]\r\nname=テスト\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
+  const std::string ini = "[ApplicationInfo]\r\nname=テスト\r\nbasename=game\r\nnewversion=1.1\r\noldversion=1.0\r\n";
   Put("update_ini", "sample", ini);
   Put("cini", "sample", ini);
   Put("update_ini", "missing_key", "[ApplicationInfo]\r\nname=x\r\nbasename=game\r\n");

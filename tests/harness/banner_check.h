@@ -56,8 +56,8 @@ inline std::string BannerDifference(const BackBufferImage& shown, const std::str
   for (int y = 0; y < 16 * shown.height / 240; ++y)
     for (int x = 40 * shown.width / 320; x < 136 * shown.width / 320; ++x) {
       const size_t i = static_cast<size_t>(y) * shown.width + x;
-      const uint16_t v = static_cast<uint16_t>(static_cast<uint8_t>(expected[2 * i]) |
-                                               static_cast<uint8_t>(expected[2 * i + 1]) << 8);
+      const uint16_t v =
+          static_cast<uint16_t>(static_cast<uint8_t>(expected[2 * i]) | static_cast<uint8_t>(expected[2 * i + 1]) << 8);
       if (v == kBannerUnset) continue;  // the scene shows through the picture's key colour
       ++*compared;
       if (shown.At(x, y) != v && differing++ == 0) {

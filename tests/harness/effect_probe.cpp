@@ -44,6 +44,7 @@ struct EffectCase {
 
 // Fixed arguments, near those the game spawns each kind with, with few parts.
 std::vector<EffectCase> Cases() {
+  // clang-format off
   return {
       {"Shadow", {.kind = kEffectShadow, .builder = 0, .owner = 1, .partCount = 1, .rate = 1, .size = 10, .param = 10,
                   .r = 1, .g = 1, .b = 1, .texture = 9}, Ref::kRoot, false, Scene::kShadow, 12},
@@ -107,6 +108,7 @@ std::vector<EffectCase> Cases() {
                    .z = -2, .r = 0.6f, .g = 0.7f, .b = 0.9f, .texture = 25, .damage = 20, .element = 3},
        Ref::kBody, true},
   };
+  // clang-format on
 }
 
 class EffectStage {
@@ -210,11 +212,15 @@ using Fields = std::vector<std::pair<const char*, std::string>>;
 Fields SlotFields(const EffectSlot& s) {
   plat::Vec3 at{};
   s.frame->GetPosition(gSceneRoot, &at);
-  return {{"kind", std::to_string(s.kind)},   {"owner", std::to_string(s.owner)},
-          {"state", std::to_string(s.state)}, {"timer", Exact(s.timer)},
-          {"param", Exact(s.param)},          {"damage", Exact(s.damage)},
+  return {{"kind", std::to_string(s.kind)},
+          {"owner", std::to_string(s.owner)},
+          {"state", std::to_string(s.state)},
+          {"timer", Exact(s.timer)},
+          {"param", Exact(s.param)},
+          {"damage", Exact(s.damage)},
           {"xyz", Exact(s.x) + "," + Exact(s.y) + "," + Exact(s.z)},
-          {"pos", Exact(at)},                   {"scale", Diagonal(s.frame)}};
+          {"pos", Exact(at)},
+          {"scale", Diagonal(s.frame)}};
 }
 
 Fields PartFields(const EffectSlot& s, const EffectPart& p) {
@@ -242,7 +248,8 @@ class ChangeWriter {
     Fields& was = last_[key];
     std::string row;
     for (size_t i = 0; i < now.size(); ++i)
-      if (i >= was.size() || was[i].second != now[i].second) row += std::string(" ") + now[i].first + "=" + now[i].second;
+      if (i >= was.size() || was[i].second != now[i].second)
+        row += std::string(" ") + now[i].first + "=" + now[i].second;
     was = now;
     if (!row.empty()) out_ += std::to_string(tick) + " " + key + ":" + row + "\n";
   }
@@ -262,8 +269,7 @@ class ChangeWriter {
 void SetScene(Scene scene, int tick) {
   Actor& p = gActors[0];
   switch (scene) {
-    case Scene::kPlain:
-      break;
+    case Scene::kPlain: break;
     case Scene::kShadow: {
       Actor& e = gActors[1];
       e.position[0] = 0.1f * static_cast<float>(tick);

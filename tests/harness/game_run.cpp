@@ -61,7 +61,9 @@ bool DecodeBackBuffer(const std::string& bytes, BackBufferImage& out) {
 std::string Bmp24(const BackBufferImage& image) {
   return Bmp24(image.width, image.height, [&](int x, int y) {
     const uint16_t p = image.At(x, y);
-    const auto widen = [](unsigned v, int bits) { return static_cast<uint8_t>((v << (8 - bits)) | (v >> (2 * bits - 8))); };
+    const auto widen = [](unsigned v, int bits) {
+      return static_cast<uint8_t>((v << (8 - bits)) | (v >> (2 * bits - 8)));
+    };
     return Rgb{widen(p >> 11, 5), widen((p >> 5) & 0x3F, 6), widen(p & 0x1F, 5)};
   });
 }
@@ -285,8 +287,7 @@ std::string StandInCopy(const std::string& name, const std::vector<std::string>&
   for (std::string shared : {"obj", "pic", "wave", "midi"}) {
     if (std::find(copied.begin(), copied.end(), shared) != copied.end())
       fs::copy(fs::path(data) / shared, fs::path(dir) / shared, fs::copy_options::recursive);
-    else
-      fs::create_directory_symlink(fs::path(data) / shared, fs::path(dir) / shared);
+    else fs::create_directory_symlink(fs::path(data) / shared, fs::path(dir) / shared);
   }
   fs::create_directories(fs::path(dir) / "dat");
   fs::create_directories(fs::path(dir) / "combo");
@@ -321,7 +322,8 @@ std::string UpperCasedStandInCopy(const std::string& name) {
   const std::string data = StandInData();
   if (data.empty()) return {};
   const std::string dir = ScratchDir(name);
-  for (std::string shared : {"obj", "pic", "wave", "midi"}) CopyUpperCased(fs::path(data) / shared, fs::path(dir) / Upper(shared));
+  for (std::string shared : {"obj", "pic", "wave", "midi"})
+    CopyUpperCased(fs::path(data) / shared, fs::path(dir) / Upper(shared));
   fs::create_directories(fs::path(dir) / "DAT");
   fs::create_directories(fs::path(dir) / "COMBO");
   fs::copy_file(fs::path(data) / "dat" / "opt.dat", fs::path(dir) / "DAT" / "OPT.DAT");

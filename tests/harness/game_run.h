@@ -34,7 +34,7 @@ class Context {
 using Step = std::function<void(Context&)>;
 
 struct RunSpec {
-  std::string dir;             // current directory of the game (the data folder)
+  std::string dir;              // current directory of the game (the data folder)
   uint32_t msPerClockRead = 1;  // each clock read advances the virtual clock
   uint32_t startMs = 1000;
   uint32_t maxVirtualMs = 10 * 60 * 1000;  // then the run is stopped
@@ -46,14 +46,14 @@ struct RunSpec {
   Step afterRun;                           // in the game process, after the loop has ended
   bool useTestJoystick = true;             // tests never see a real pad unless they ask
   plat::TestJoystick joystick;
-  std::string lockName;                    // default: unique per run
+  std::string lockName;  // default: unique per run
 };
 
 struct RunResult {
   int exitCode = -1;
   bool timedOut = false;
   bool leaked = false;  // sanitizer builds: the leak check found memory still held at exit
-  int signal = 0;  // non-zero when the game process died of a signal
+  int signal = 0;       // non-zero when the game process died of a signal
   std::vector<plat::BoxRecord> boxes;
   std::map<std::string, std::string> saved;
   uint64_t frames = 0;

@@ -22,7 +22,9 @@ struct Ev {
 inline std::string Tempo(uint32_t us) {
   return std::string("\xFF\x51\x03", 3) + char(us >> 16) + char(us >> 8 & 0xFF) + char(us & 0xFF);
 }
-inline std::string TimeSig(int num, int denPow) { return std::string("\xFF\x58\x04", 3) + char(num) + char(denPow) + "\x18\x08"; }
+inline std::string TimeSig(int num, int denPow) {
+  return std::string("\xFF\x58\x04", 3) + char(num) + char(denPow) + "\x18\x08";
+}
 inline std::string NoteOn(int ch, int note, int vel = 100) { return {char(0x90 | ch), char(note), char(vel)}; }
 inline std::string NoteOff(int ch, int note) { return {char(0x80 | ch), char(note), 0}; }
 inline const std::string kEnd("\xFF\x2F\x00", 3);

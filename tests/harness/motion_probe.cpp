@@ -51,7 +51,9 @@ MotionCase Charge(int request, const char* name, int right = 0, int left = 1, in
 }
 
 enum class Run { kHits, kMisses, kChain };
-const char* RunName(Run r) { return r == Run::kHits ? "every hit lands" : r == Run::kMisses ? "no hit lands" : "another request waits"; }
+const char* RunName(Run r) {
+  return r == Run::kHits ? "every hit lands" : r == Run::kMisses ? "no hit lands" : "another request waits";
+}
 
 // Scene root, world and camera, and four fighters whose bodies carry a one-key-per-frame
 // animation: a pose frame under each body sits at x = the time last set.
@@ -140,7 +142,6 @@ std::string SpawnText(const SpawnArgs& a, int slot) {
   s += "," + std::to_string(a.texture) + "," + Exact(a.damage) + "," + std::to_string(a.element);
   return s;
 }
-
 
 // What a tick may change besides the frame, written only when it did.
 struct Snapshot {
@@ -251,7 +252,8 @@ void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out, c
     before = after;
     out += row + "\n";
   }
-  std::string end = "end: ticks=" + std::to_string(tick) + (a.state == kStateMotion && a.motion == motion ? " limit" : "");
+  std::string end =
+      "end: ticks=" + std::to_string(tick) + (a.state == kStateMotion && a.motion == motion ? " limit" : "");
   end += " f=" + Exact(a.frameTime);
   for (const auto& [k, v] : before.fields) end += std::string(" ") + k + "=" + v;
   out += end + "\n";
@@ -273,10 +275,8 @@ void TracePlayerCase(Stage& stage, int character, const MotionCase& c, Run run, 
   Actor& p = gActors[0];
   if (c.request > 0) {
     p.chargeRequest = c.request;
-    if (character == 0)
-      StartChargeMoveChar0(&p);
-    else
-      StartChargeMoveChar1(&p);
+    if (character == 0) StartChargeMoveChar0(&p);
+    else StartChargeMoveChar1(&p);
   } else {
     p.state = kStateMotion;
     p.motion = c.motion;
@@ -299,6 +299,7 @@ void TracePlayerCases(int character, const std::vector<MotionCase>& cases, std::
 }
 
 std::vector<MotionCase> Char0Cases() {
+  // clang-format off
   std::vector<MotionCase> cases = {
       Direct(0, 80, "Z attack 1"),  Direct(1, 91, "Z attack 2"),  Direct(2, 80, "Z attack 3"),
       Direct(3, 100, "X attack 1"), Direct(4, 103, "X attack 2"), Direct(5, 106, "X attack 3"),
@@ -308,6 +309,7 @@ std::vector<MotionCase> Char0Cases() {
       Charge(2, "X charge 2"),      Charge(7, "two swords 1"),    Charge(8, "two swords 2"),
       Charge(9, "two swords 3"),
   };
+  // clang-format on
   // Every sword's two specials, the other hand holding a sword of other powers.
   for (int sword = 0; sword < kSwordCount; ++sword) {
     cases.push_back(Charge(3, "right special", sword, sword == 1 ? 0 : 1));
@@ -321,6 +323,7 @@ std::vector<MotionCase> Char0Cases() {
 }
 
 std::vector<MotionCase> Char1Cases() {
+  // clang-format off
   std::vector<MotionCase> cases = {
       Direct(0, 80, "punch 1"), Direct(1, 83, "punch 2"), Direct(2, 85, "punch 3"),
       Direct(3, 88, "punch 4"), Direct(4, 91, "punch 5"), Direct(5, 110, "kick 1"),
@@ -328,6 +331,7 @@ std::vector<MotionCase> Char1Cases() {
       Direct(9, 140, "Z Z X"),  Direct(10, 146, "X X X Z dash"),
       Direct(26, 60, "counter-attack"),
   };
+  // clang-format on
   for (int request = 1; request <= 6; ++request) cases.push_back(Charge(request, "charge"));
   for (int book = 0; book <= 8; ++book)
     for (int request : {7, 8, 9}) cases.push_back(Charge(request, "book move", 0, 1, book));
@@ -354,11 +358,10 @@ std::string TraceEnemies() {
         e.motion = motion;
         e.frameTime = 80.0f + 10.0f * static_cast<float>(motion);
         Appendf(out, "== enemy kind %d motion %d: %s\n", kind, motion, RunName(run));
-        std::string numbers = " speed=" + Exact(e.speed) + " sight=" + Exact(e.sight) + " hp=" +
-                              std::to_string(e.hp) + " attack=" + std::to_string(e.attack) + " defence=" +
-                              std::to_string(e.defence) + " radius=" + Exact(e.radius) + " reactions=" +
-                              Joined(e.reactionAllowed, 4) + " ai=" + std::to_string(e.aiType) + " elements=" +
-                              Joined(e.elementPercent, 4);
+        std::string numbers = " speed=" + Exact(e.speed) + " sight=" + Exact(e.sight) + " hp=" + std::to_string(e.hp) +
+                              " attack=" + std::to_string(e.attack) + " defence=" + std::to_string(e.defence) +
+                              " radius=" + Exact(e.radius) + " reactions=" + Joined(e.reactionAllowed, 4) +
+                              " ai=" + std::to_string(e.aiType) + " elements=" + Joined(e.elementPercent, 4);
         RunAndWrite(stage, kEnemySlot, run, kTickLimit, out, numbers);
       }
     }
@@ -387,15 +390,9 @@ std::string TraceOf(TraceTable table) {
       InitSwordTable();
       TracePlayerCases(0, Char0Cases(), out);
       break;
-    case TraceTable::kChar1:
-      TracePlayerCases(1, Char1Cases(), out);
-      break;
-    case TraceTable::kEnemies:
-      out = TraceEnemies();
-      break;
-    case TraceTable::kEffects:
-      out = TraceEffectKinds();
-      break;
+    case TraceTable::kChar1: TracePlayerCases(1, Char1Cases(), out); break;
+    case TraceTable::kEnemies: out = TraceEnemies(); break;
+    case TraceTable::kEffects: out = TraceEffectKinds(); break;
   }
   return out;
 }

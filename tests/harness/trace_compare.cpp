@@ -76,8 +76,8 @@ std::string FieldDifference(const std::string& key, const std::string& expected,
     const std::vector<std::string> e = Split(expected, ','), a = Split(actual, ',');
     for (size_t i = 0; i < e.size() && i < a.size() && i < names->second.size(); ++i)
       if (e[i] != a[i])
-        return "field " + key + " " + names->second[i] + ": expected " + e[i] + ", got " + a[i] + " (whole: " +
-               expected + " / " + actual + ")";
+        return "field " + key + " " + names->second[i] + ": expected " + e[i] + ", got " + a[i] +
+               " (whole: " + expected + " / " + actual + ")";
   }
   return "field " + key + ": expected " + expected + ", got " + actual;
 }
@@ -98,8 +98,7 @@ std::string FirstTraceDifference(const std::string& expected, const std::string&
     if (el.rfind("== ", 0) == 0 || al.rfind("== ", 0) == 0 || i >= e.size() || i >= a.size())
       return where + ": expected \"" + el + "\", got \"" + al + "\"";
     const Row er = ParseRow(el), ar = ParseRow(al);
-    if (er.tick != ar.tick)
-      return where + ": expected tick \"" + el + "\", got \"" + al + "\"";
+    if (er.tick != ar.tick) return where + ": expected tick \"" + el + "\", got \"" + al + "\"";
     const std::string at = where + ", tick " + er.tick + ": ";
     for (size_t k = 0; k < er.fields.size() || k < ar.fields.size(); ++k) {
       if (k >= er.fields.size())

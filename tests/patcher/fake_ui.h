@@ -27,7 +27,7 @@ class FakeUi : public patcher::PatcherUi {
   std::optional<std::string> folder;  // none: the browser is cancelled
   bool browserCreated = true;
   bool progressAvailable = true;
-  std::string selectionToReport;       // sent through OnSelChanged when not empty
+  std::string selectionToReport;                      // sent through OnSelChanged when not empty
   std::function<void(const std::string&)> onCurrent;  // runs when a file becomes current
 
   std::vector<Box> boxes;

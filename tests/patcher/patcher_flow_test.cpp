@@ -60,7 +60,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 
 struct Env {
   fs::path root, run, tool, data, inst, outside;
-  std::string instFolder;  // as the browser returns it, with the trailing "/"
+  std::string instFolder;             // as the browser returns it, with the trailing "/"
   std::optional<std::string> module;  // the program path the run sees; default tool/patcher
   fake::FakeUi ui;
 };
@@ -115,10 +115,9 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(st.st_mode & 0777, 0755u) << "permission bits of the source";
          EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "modification time of the source";
          EXPECT_EQ(e.ui.progress,
-                   (std::vector<std::string>{"total: / 5", "done:0", "current:.hidden", "done:1",
-                                             "current:a.txt", "done:2", "current:new/deep/c.dat", "done:3",
-                                             "current:sub/b.bin", "done:4", "current:tool.sh", "done:5",
-                                             "close"}));
+                   (std::vector<std::string>{"total: / 5", "done:0", "current:.hidden", "done:1", "current:a.txt",
+                                             "done:2", "current:new/deep/c.dat", "done:3", "current:sub/b.bin",
+                                             "done:4", "current:tool.sh", "done:5", "close"}));
          EXPECT_EQ(e.ui.browserCaption, "フォルダを選択してください");
          EXPECT_EQ(e.ui.browserTitle, "テスト\r\nがインストールされているフォルダを選択してください。");
          EXPECT_EQ(e.ui.browserFlags, 5u);
@@ -127,27 +126,19 @@ const std::vector<Row>& Rows() {
            EXPECT_EQ(p.path().filename().string().rfind(".patcher-", 0), std::string::npos)
                << "temporary file left: " << p.path();
        }},
-      {"declined",
-       [](Env& e) { e.ui.answers = {BoxAnswer::No}; },
+      {"declined", [](Env& e) { e.ui.answers = {BoxAnswer::No}; },
        [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_EQ(e.ui.browserRuns, 0);
        }},
-      {"confirmation closed is no consent",
-       [](Env& e) { e.ui.answers = {BoxAnswer::Closed}; },
-       [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); },
-       Unchanged},
-      {"browser cancelled",
-       [](Env& e) { e.ui.folder.reset(); },
-       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); },
-       Unchanged},
-      {"browser returns an empty path",
-       [](Env& e) { e.ui.folder = ""; },
-       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); },
-       Unchanged},
-      {"reference file missing",
-       [](Env& e) { fs::remove(e.inst / "game"); },
+      {"confirmation closed is no consent", [](Env& e) { e.ui.answers = {BoxAnswer::Closed}; },
+       [](const Env&) { return ConfirmThenAbort("ユーザーによってアップデートは中断されました。"); }, Unchanged},
+      {"browser cancelled", [](Env& e) { e.ui.folder.reset(); },
+       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); }, Unchanged},
+      {"browser returns an empty path", [](Env& e) { e.ui.folder = ""; },
+       [](const Env&) { return ConfirmThenAbort("アップデート先フォルダの取得に失敗しました。"); }, Unchanged},
+      {"reference file missing", [](Env& e) { fs::remove(e.inst / "game"); },
        [](const Env& e) {
          return ConfirmThenAbort("選択したフォルダ\r\n" + e.instFolder +
                                  " には\r\ngame が存在しません。\r\ngame が存在するフォルダを選択してください。");
@@ -169,8 +160,9 @@ const std::vector<Row>& Rows() {
          chmod(e.inst.c_str(), 0555);
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のフォルダ\r\n" + e.instFolder +
-                                 "\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のフォルダ\r\n" + e.instFolder +
+             "\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
@@ -182,19 +174,20 @@ const std::vector<Row>& Rows() {
          chmod((e.inst / "sub/b.bin").c_str(), 0444);
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のファイル\r\n" + e.instFolder +
-                                 "/sub/b.bin\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のファイル\r\n" + e.instFolder +
+             "/sub/b.bin\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_FALSE(fs::exists(e.inst / "new")) << "no folder may be created before the check";
          EXPECT_TRUE(e.ui.progress.empty());
        }},
-      {"read-only folder of the data tree",
-       [](Env& e) { chmod((e.inst / "sub").c_str(), 0555); },
+      {"read-only folder of the data tree", [](Env& e) { chmod((e.inst / "sub").c_str(), 0555); },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先のフォルダ\r\n" + e.instFolder +
-                                 "/sub\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
+         return ConfirmThenAbort(
+             "アップデート先のフォルダ\r\n" + e.instFolder +
+             "/sub\r\nは読み取り専用です。\r\n読み取り専用を解除してもう一度パッチを実行してください。");
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
@@ -213,8 +206,8 @@ const std::vector<Row>& Rows() {
        [](Env& e, const std::map<std::string, std::string>&) {
          EXPECT_EQ(Read(e.inst / "a.txt"), "new a") << "files before the failure stay copied";
          EXPECT_EQ(Read(e.inst / "sub/b.bin"), "old b");
-         EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1",
-                                                            "current:sub/b.bin"}))
+         EXPECT_EQ(e.ui.progress,
+                   (std::vector<std::string>{"total: / 2", "done:0", "current:a.txt", "done:1", "current:sub/b.bin"}))
              << "the progress dialog stays open after a failure";
        }},
       {"write failure mid-file keeps the old file and no temporary",
@@ -234,9 +227,7 @@ const std::vector<Row>& Rows() {
              << "a temporary file was left";
        }},
       {"failed rename keeps the old file and no temporary",
-       [](Env&) {
-         patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; });
-       },
+       [](Env&) { patcher::SetRenameFaultForTest([](const std::string& rel) { return rel == "sub/b.bin"; }); },
        [](const Env& e) {
          return ConfirmThenAbort(e.data.string() + "/sub/b.bin\r\nから\r\n" + e.instFolder +
                                  "/sub/b.bin\r\nへファイルをコピー出来ませんでした。");
@@ -247,12 +238,9 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(std::distance(fs::directory_iterator(e.inst / "sub"), fs::directory_iterator()), 1)
              << "a temporary file was left";
        }},
-      {"program path unknown",
-       [](Env& e) { e.module = ""; },
-       [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); },
-       Unchanged},
-      {"missing data folder is an error",
-       [](Env& e) { fs::remove_all(e.data); },
+      {"program path unknown", [](Env& e) { e.module = ""; },
+       [](const Env&) { return ConfirmThenAbort("コピー元のフォルダの名前の取得に失敗しました。"); }, Unchanged},
+      {"missing data folder is an error", [](Env& e) { fs::remove_all(e.data); },
        [](const Env& e) {
          return ConfirmThenAbort("コピー元のフォルダ\r\n" + e.data.string() + "\r\nを開けませんでした。");
        },
@@ -270,8 +258,7 @@ const std::vector<Row>& Rows() {
          Unchanged(e, before);
          EXPECT_EQ(e.ui.progress, (std::vector<std::string>{"total: / 0", "done:0", "close"}));
        }},
-      {"no progress dialog: the copy still runs",
-       [](Env& e) { e.ui.progressAvailable = false; },
+      {"no progress dialog: the copy still runs", [](Env& e) { e.ui.progressAvailable = false; },
        [](const Env&) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {kAppCaption, kCompleted, BoxIcon::Information}};
@@ -284,8 +271,9 @@ const std::vector<Row>& Rows() {
          e.instFolder = e.data.string() + "/";
        },
        [](const Env& e) {
-         return ConfirmThenAbort("アップデート先フォルダ\r\n" + e.instFolder +
-                                 "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n別のフォルダを選択してください。");
+         return ConfirmThenAbort(
+             "アップデート先フォルダ\r\n" + e.instFolder +
+             "\r\nはコピー元のフォルダと同じか、その中にあります。\r\n別のフォルダを選択してください。");
        },
        [](Env& e, const std::map<std::string, std::string>&) { EXPECT_EQ(Read(e.data / "a.txt"), "new a"); }},
       {"tool inside the installation folder is fine",
@@ -309,9 +297,7 @@ const std::vector<Row>& Rows() {
          Write(e.data / "new/c.dat", "c");
          Write(e.inst / "new", "a file");
        },
-       [](const Env& e) {
-         return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/new\r\nの作成に失敗しました。");
-       },
+       [](const Env& e) { return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/new\r\nの作成に失敗しました。"); },
        Unchanged},
       {"file to copy where a folder is",
        [](Env& e) {
@@ -328,12 +314,9 @@ const std::vector<Row>& Rows() {
          Write(e.outside / "secret", "secret");
          fs::create_symlink(e.outside / "secret", e.data / "secret");
        },
-       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); },
-       Unchanged},
-      {"pipe in the data tree is refused",
-       [](Env& e) { mkfifo((e.data / "sub/pipe").c_str(), 0644); },
-       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); },
-       Unchanged},
+       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); }, Unchanged},
+      {"pipe in the data tree is refused", [](Env& e) { mkfifo((e.data / "sub/pipe").c_str(), 0644); },
+       [](const Env&) { return ConfirmThenAbort("アップデートファイルの列挙に失敗しました。"); }, Unchanged},
       {"linked file at a destination is not written through",
        [](Env& e) {
          Write(e.outside / "target", "outside");
@@ -354,15 +337,12 @@ const std::vector<Row>& Rows() {
          fs::remove_all(e.inst / "sub");
          fs::create_directory_symlink(e.outside / "dir", e.inst / "sub");
        },
-       [](const Env& e) {
-         return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/sub\r\nの作成に失敗しました。");
-       },
+       [](const Env& e) { return ConfirmThenAbort("フォルダ\r\n" + e.instFolder + "/sub\r\nの作成に失敗しました。"); },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
          EXPECT_TRUE(fs::is_empty(e.outside / "dir"));
        }},
-      {"backslash names stay one name inside the folder",
-       [](Env& e) { Write(e.data / "..\\x", "bs"); },
+      {"backslash names stay one name inside the folder", [](Env& e) { Write(e.data / "..\\x", "bs"); },
        [](const Env&) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {kAppCaption, kCompleted, BoxIcon::Information}};
@@ -371,25 +351,21 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(Read(e.inst / "..\\x"), "bs");
          EXPECT_FALSE(fs::exists(e.root / "x"));
        }},
-      {"update.ini missing",
-       [](Env& e) { fs::remove(e.run / "update.ini"); },
+      {"update.ini missing", [](Env& e) { fs::remove(e.run / "update.ini"); },
        [](const Env&) {
          return std::vector<ExpectedBox>{
              {kAbortCaption, Abort("初期化ファイルの読み込みに失敗しました。"), BoxIcon::Warning}};
        },
        Unchanged},
       {"update.ini without oldversion",
-       [](Env& e) {
-         Write(e.run / "update.ini", "[ApplicationInfo]\nname=テスト\nbasename=game\nnewversion=1.1\n");
-       },
+       [](Env& e) { Write(e.run / "update.ini", "[ApplicationInfo]\nname=テスト\nbasename=game\nnewversion=1.1\n"); },
        [](const Env&) {
-         return std::vector<ExpectedBox>{
-             {kAbortCaption, Abort("初期化ファイルからバージョン情報（古）を取得出来ませんでした。"),
-              BoxIcon::Warning}};
+         return std::vector<ExpectedBox>{{kAbortCaption,
+                                          Abort("初期化ファイルからバージョン情報（古）を取得出来ませんでした。"),
+                                          BoxIcon::Warning}};
        },
        Unchanged},
-      {"duplicate key goes to the error log",
-       [](Env& e) { Write(e.run / "update.ini", kIni + "name=again\r\n"); },
+      {"duplicate key goes to the error log", [](Env& e) { Write(e.run / "update.ini", kIni + "name=again\r\n"); },
        [](const Env& e) {
          return std::vector<ExpectedBox>{{"TransactionError",
                                           "module : " + (e.tool / "patcher").string() +
@@ -399,13 +375,11 @@ const std::vector<Row>& Rows() {
        },
        [](Env& e, const std::map<std::string, std::string>& before) {
          Unchanged(e, before);
-         EXPECT_EQ(Read(e.run / "ErrorLog.txt"),
-                   "module : " + (e.tool / "patcher").string() +
-                       "\r\nfile : ini.cpp\r\nline : 96\r\ntime : 2001/2/3 9:5:7\r\n"
-                       "error : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n");
+         EXPECT_EQ(Read(e.run / "ErrorLog.txt"), "module : " + (e.tool / "patcher").string() +
+                                                     "\r\nfile : ini.cpp\r\nline : 96\r\ntime : 2001/2/3 9:5:7\r\n"
+                                                     "error : エラーを詳細を添えて製作者へご一報を・・・\r\n\r\n");
        }},
-      {"browser that cannot be built goes to the error log",
-       [](Env& e) { e.ui.browserCreated = false; },
+      {"browser that cannot be built goes to the error log", [](Env& e) { e.ui.browserCreated = false; },
        [](const Env& e) {
          return std::vector<ExpectedBox>{{kAppCaption, kConfirm, BoxIcon::Question},
                                          {"TransactionError",
@@ -459,8 +433,7 @@ TEST(PatcherFlow, Table) {
       EXPECT_EQ(e.ui.boxes[i].caption, want[i].caption);
       EXPECT_EQ(e.ui.boxes[i].text, want[i].text);
       EXPECT_EQ(e.ui.boxes[i].style.icon, want[i].icon);
-      EXPECT_EQ(e.ui.boxes[i].style.buttons,
-                want[i].icon == BoxIcon::Question ? BoxButtons::YesNo : BoxButtons::Ok);
+      EXPECT_EQ(e.ui.boxes[i].style.buttons, want[i].icon == BoxIcon::Question ? BoxButtons::YesNo : BoxButtons::Ok);
       EXPECT_TRUE(e.ui.boxes[i].style.topMost);
       EXPECT_TRUE(e.ui.boxes[i].style.taskModal);
     }

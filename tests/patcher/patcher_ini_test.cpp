@@ -31,13 +31,14 @@ struct Case {
   std::string content;  // "" with missing = true: no file at all
   bool missing;
   bool readOk;
-  int errorLine;  // my_error expected from Read: its line, else 0
+  int errorLine;                                            // my_error expected from Read: its line, else 0
   std::vector<std::pair<std::string, std::string>> values;  // "section/key" -> value ("-": absent)
 };
 
 TEST(PatcherIni, ReadTable) {
   std::string dir = harness::ScratchDir("patcher_ini");
   patcher::SetModuleFileNameForTest("/opt/tool/patcher");
+  // clang-format off
   std::vector<Case> cases = {
       {"missing file", "", true, false, 0, {}},
       {"no sections", "name=x\n", false, false, 0, {}},
@@ -65,6 +66,7 @@ TEST(PatcherIni, ReadTable) {
       {"Shift-JIS bytes pass unchanged", "[S]\nname=\x83\x65\x83\x58\x83\x67\n", false, true, 0,
        {{"S/name", "\x83\x65\x83\x58\x83\x67"}}},
   };
+  // clang-format on
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,8 +79,7 @@ TEST(PatcherIni, ReadTable) {
         ADD_FAILURE() << "no my_error";
       } catch (const patcher::my_error& e) {
         std::string what = e.what();
-        EXPECT_NE(what.find("file : ini.cpp\nline : " + std::to_string(c.errorLine) + "\n"), std::string::npos)
-            << what;
+        EXPECT_NE(what.find("file : ini.cpp\nline : " + std::to_string(c.errorLine) + "\n"), std::string::npos) << what;
         EXPECT_NE(what.find("error : エラーを詳細を添えて製作者へご一報を・・・\n"), std::string::npos);
       }
       continue;

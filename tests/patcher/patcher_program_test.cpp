@@ -38,7 +38,8 @@ Layout MakeLayout(const std::string& name) {
 
 // Runs argv in dir with DISPLAY and WAYLAND_DISPLAY as given ("" removes); returns the exit
 // status and fills out with standard output and error together.
-int RunProgram(const fs::path& dir, const std::vector<std::string>& argv, const std::string& display, std::string& out) {
+int RunProgram(const fs::path& dir, const std::vector<std::string>& argv, const std::string& display,
+               std::string& out) {
   fs::path log = dir / "output.txt";
   pid_t pid = fork();
   if (pid == 0) {
@@ -85,6 +86,7 @@ TEST(PatcherProgram, ConfirmationBoxAppearsAndClosesUnderXvfb) {
   Layout l = MakeLayout("patcher_program_xvfb");
   // Closing the confirmation with Esc is no consent: the abort box follows, then the end.
   // The font libraries keep their caches to the end of the process: not leaks of ours.
+  // clang-format off
   std::string script =
       "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
       "NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory '" + (l.tool / "patcher").string() + "' & pid=$!\n"
@@ -97,10 +99,11 @@ TEST(PatcherProgram, ConfirmationBoxAppearsAndClosesUnderXvfb) {
       "for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done\n"
       "if kill -0 $pid 2>/dev/null; then kill $pid; echo still-running; fi\n"
       "wait $pid; echo \"exit=$?\"\n";
+  // clang-format on
   std::ofstream((l.run / "drive.sh").string()) << script;
   std::string out;
   int code = RunProgram(l.run, {"timeout", "120", harness::VirtualDisplayScript(), "1024x768x24", "bash", "drive.sh"},
-                 "", out);
+                        "", out);
   EXPECT_EQ(code, 0) << out;
   EXPECT_NE(out.find("confirmation-shown"), std::string::npos) << out;
   EXPECT_NE(out.find("abort-shown"), std::string::npos) << out;

@@ -48,7 +48,8 @@ xw::Scene Model(xw::Item material) {
   xw::Scene s;
   s.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
   s.objects.push_back(material.obj);
-  s.objects.push_back({"Mesh", "Quad",
+  s.objects.push_back({"Mesh",
+                       "Quad",
                        {I({3}), F({0, 0, 0, 1, 0, 0, 0, 1, 0}), I({1}), I({3, 0, 1, 2}),
                         O("MeshMaterialList", "", {I({1}), I({1}), I({0}), R("Mat")})}});
   return s;
@@ -117,7 +118,8 @@ TEST(BoundedReaders, ModelFiles) {
   const xw::Item nanColour = O("Material", "Mat", {F({NAN, 1, 1, 1}), F({4}), F({0, 0, 0}), F({0, 0, 0})});
   const xw::Item plain = O("Material", "Mat", {F({1, 1, 1, 1}), F({4}), F({0, 0, 0}), F({0, 0, 0})});
   const xw::Item devZero =
-      O("Material", "Mat", {F({1, 1, 1, 1}), F({4}), F({0, 0, 0}), F({0, 0, 0}), O("TextureFilename", "", {S("/dev/zero")})});
+      O("Material", "Mat",
+        {F({1, 1, 1, 1}), F({4}), F({0, 0, 0}), F({0, 0, 0}), O("TextureFilename", "", {S("/dev/zero")})});
   // A compressed file whose header states 4 GB, then 13 MB of zeros in small blocks.
   xw::Bytes zeros(16 + 13 * kMiB, 0);
   std::memcpy(zeros.data(), "xof 0303bin 0032", 16);
@@ -148,7 +150,8 @@ TEST(BoundedReaders, LowRateWaveIsRefusedBeforeConversion) {
   plat::SetOfflineAudioForTests(44100);
   plat::SoundDevice* dev = plat::CreateSoundDevice();
   ASSERT_NE(dev, nullptr);
-  plat::WaveFormat low = plat::DecodeWaveFormat(reinterpret_cast<const uint8_t*>(harness::riff::FmtBody(1, 1, 100, 8).data()), 16);
+  plat::WaveFormat low =
+      plat::DecodeWaveFormat(reinterpret_cast<const uint8_t*>(harness::riff::FmtBody(1, 1, 100, 8).data()), 16);
   plat::SoundBuffer* buffer = nullptr;
   const size_t peak = harness::PeakBytesDuring([&] { buffer = dev->CreateBuffer(low, 1u << 20); });
   EXPECT_EQ(buffer, nullptr) << "1 MB at 100 Hz would take 1.8 GB at the device rate";

@@ -25,6 +25,7 @@ TEST(Ini, IntegerReadingRules) {
     const char* key;
     int def;
     int want;
+    // clang-format off
   } cases[] = {
       {"[option]\nscreen=2\n", "screen", 0, 2},
       {"[OPTION]\n  Screen  =  3  \n", "screen", 0, 3},   // names case-insensitive, blanks ignored
@@ -40,6 +41,7 @@ TEST(Ini, IntegerReadingRules) {
       {"[option]\r\nsound=1\r\n", "sound", 0, 1},
       {"[option]\n;screen=3\n", "screen", 0, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(plat::ProfileIntFromText(c.text, "option", c.key, c.def), c.want) << c.text;
   }

@@ -69,7 +69,7 @@ TEST(Frame, AddChildKeepsLocalTransformAndOrder) {
   ASSERT_TRUE(b->AddChild(c));
   Vec3 p;
   c->GetPosition(s.root, &p);
-  ExpectVec(p, 0, 1, 0);  // local (0,1,0) kept, now under b at the origin
+  ExpectVec(p, 0, 1, 0);             // local (0,1,0) kept, now under b at the origin
   ASSERT_TRUE(s.root->AddChild(a));  // re-adding moves it to the end
   ASSERT_EQ(s.root->GetChildren().size(), 2u);
   EXPECT_EQ(s.root->GetChildren()[0], b);
@@ -119,7 +119,7 @@ TEST(Frame, OrientationScaleAndLookAt) {
   EXPECT_FALSE(f->SetOrientation(s.root, 0, 0, 0, 0, 1, 0));
   EXPECT_FALSE(f->SetOrientation(s.root, 0, 2, 0, 0, 1, 0));
   f->Transform({1, 0, 0}, &w);
-  ExpectVec(w, 3, 4, 6);  // unchanged after the refused calls
+  ExpectVec(w, 3, 4, 6);                   // unchanged after the refused calls
   f->AddScale(Combine::Replace, 3, 3, 3);  // whole matrix replaced: back at the origin
   f->GetPosition(s.root, &p);
   ExpectVec(p, 0, 0, 0);
@@ -133,7 +133,7 @@ TEST(Frame, OrientationScaleAndLookAt) {
   ExpectVec(d, 0, std::sqrt(0.5f), std::sqrt(0.5f));
   Vec3 x;
   f->Transform({1, 0, 0}, &x);
-  EXPECT_NEAR(x.y, 0, 1e-6f);  // no roll: x stays horizontal
+  EXPECT_NEAR(x.y, 0, 1e-6f);            // no roll: x stays horizontal
   target->SetPosition(s.root, 0, 7, 0);  // straight above: keeps the orientation
   EXPECT_FALSE(f->LookAt(target, s.root));
   f->GetOrientation(s.root, &d, &u);
@@ -260,6 +260,7 @@ TEST(Frame, KeptWorldMatricesFollowEveryChangeAbove) {
     const char* what;
     std::function<void()> change;
   };
+  // clang-format off
   const std::vector<Step> steps = {
       {"grandparent moved", [&] { a->SetPosition(root, 1.0f, 2.0f, 3.0f); }},
       {"root turned", [&] { root->AddRotation(Combine::After, 0, 1, 0, 0.3f); }},
@@ -278,6 +279,7 @@ TEST(Frame, KeptWorldMatricesFollowEveryChangeAbove) {
        }},
       {"leaf turned toward another frame", [&] { leaf->LookAt(other, root); }},
   };
+  // clang-format on
   for (const Step& s : steps) {
     Vec3 before;
     ASSERT_TRUE(leaf->GetPosition(root, &before));  // fills what is kept

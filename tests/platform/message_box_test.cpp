@@ -137,9 +137,11 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   const fs::path dir = harness::ScratchDir(name);
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::string script =
-      "export SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + env + "\n"
+      "export SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + env +
+      "\n"
       "unset WAYLAND_DISPLAY\n"
-      "timeout 200 '" + self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
+      "timeout 200 '" +
+      self + "' --gtest_also_run_disabled_tests --gtest_filter=BoxOnDisplay." + child +
       " > child.txt 2>&1 & pid=$!\n"
       // Each step waits for the child's own word that its window is up, never for a time.
       "said() { for i in $(seq 1 1800); do [ \"$(grep -c \"^$1\" child.txt)\" -ge $2 ] && return 0; "
@@ -159,8 +161,8 @@ void RunOnDisplay(const std::string& name, const std::string& child, const std::
   for (const std::string& p : presses) script += (p.rfind("unfocused ", 0) == 0 ? "" : "press ") + p + "\n";
   script += "wait $pid; echo \"child-exit=$?\"\n";
   std::ofstream((dir / "drive.sh").string()) << script;
-  const std::string cmd = "cd '" + dir.string() +
-                          "' && timeout 300 " + harness::OnVirtualDisplay("1024x768x24") + "bash drive.sh > driver.txt 2>&1";
+  const std::string cmd = "cd '" + dir.string() + "' && timeout 300 " + harness::OnVirtualDisplay("1024x768x24") +
+                          "bash drive.sh > driver.txt 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string driver = harness::ReadFile((dir / "driver.txt").string());
   const std::string out = harness::ReadFile((dir / "child.txt").string());

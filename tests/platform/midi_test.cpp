@@ -131,6 +131,7 @@ TEST(MidiFile, ToleratedHabitsOfOtherWriters) {
     size_t notes;
     uint64_t endTick;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"running status after a meta event",
        Smf(0, 480, {Track({{0, NoteOn(0, 60)}, {10, text}, {10, std::string("\x40\x50", 2)}, {10, kEnd}})}), 2, 30},
@@ -144,12 +145,14 @@ TEST(MidiFile, ToleratedHabitsOfOtherWriters) {
       {"an unknown chunk", head + "XFIH" + Be32(4) + "abcd" + Track({{0, NoteOn(0, 60)}, {40, kEnd}}), 1, 40},
       {"a track length past the file's end", head + "MTrk" + Be32(1000) + cutBody, 2, 50},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const plat::MidiFile f = Parse(c.bytes);
-    const size_t notes = static_cast<size_t>(std::count_if(f.events.begin(), f.events.end(), [](const plat::MidiEvent& e) {
-      return (e.status & 0xF0) == 0x90 && e.data2 > 0;
-    }));
+    const size_t notes =
+        static_cast<size_t>(std::count_if(f.events.begin(), f.events.end(), [](const plat::MidiEvent& e) {
+          return (e.status & 0xF0) == 0x90 && e.data2 > 0;
+        }));
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(f.endTick, c.endTick);
   }
@@ -177,7 +180,8 @@ class RecordingSink : public plat::MidiSink {
     return r;
   }
   bool HasAt(uint64_t frame, uint8_t status, uint8_t d1) const {
-    return std::any_of(log.begin(), log.end(), [&](const Msg& m) { return m.frame == frame && m.status == status && m.d1 == d1; });
+    return std::any_of(log.begin(), log.end(),
+                       [&](const Msg& m) { return m.frame == frame && m.status == status && m.d1 == d1; });
   }
   uint64_t frames = 0;
   std::vector<Msg> log;

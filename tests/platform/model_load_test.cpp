@@ -20,22 +20,22 @@ xw::Scene Model() {
   xw::Scene s;
   s.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
   s.objects.push_back({"Material", "Skin", {F({1, 1, 1, 0.5f}), F({4}), F({0, 0, 0}), F({0.25f, 0.5f, 1})}});
-  s.objects.push_back(
-      {"Frame",
-       "Frame0_body",
-       {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1})}),
-        O("Frame", "Frame1_arm",
-          {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1})}),
-           O("Mesh", "Mesh1_arm",
-             {I({4}), F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}), I({2}), I({3, 0, 1, 2, 3, 0, 2, 3}),
-              O("MeshTextureCoords", "", {I({4}), F({0, 0, 1, 0, 1, 1, 0, 1})}),
-              O("MeshMaterialList", "", {I({1}), I({2}), I({0, 0}), R("Skin")})})})}});
+  s.objects.push_back({"Frame",
+                       "Frame0_body",
+                       {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1})}),
+                        O("Frame", "Frame1_arm",
+                          {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1})}),
+                           O("Mesh", "Mesh1_arm",
+                             {I({4}), F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}), I({2}), I({3, 0, 1, 2, 3, 0, 2, 3}),
+                              O("MeshTextureCoords", "", {I({4}), F({0, 0, 1, 0, 1, 1, 0, 1})}),
+                              O("MeshMaterialList", "", {I({1}), I({2}), I({0, 0}), R("Skin")})})})}});
   s.objects.push_back(
       {"AnimationSet",
        "Swing",
        {O("Animation", "",
           {R("Frame1_arm"),
-           O("AnimationKey", "", {I({0}), I({2}), I({1, 4}), F({1, 0, 0, 0}), I({11, 4}), F({0.70710677f, 0, -0.70710677f, 0})}),
+           O("AnimationKey", "",
+             {I({0}), I({2}), I({1, 4}), F({1, 0, 0, 0}), I({11, 4}), F({0.70710677f, 0, -0.70710677f, 0})}),
            O("AnimationKey", "", {I({2}), I({2}), I({1, 3}), F({2, 0, 0}), I({11, 3}), F({4, 0, 0})})})}});
   return s;
 }
@@ -169,7 +169,8 @@ struct JointPose {
     const float half = 15.0f * 3.14159265f / 180.0f;
     // Exporters store the quaternion of the inverse turn.
     key = {std::cos(half), -axis.x * std::sin(half), -axis.y * std::sin(half), -axis.z * std::sin(half)};
-    bind = Mat4::Scale(scale.x, scale.y, scale.z) * Mat4::Rotation(axis, 2 * half) * Mat4::Translation(pos.x, pos.y, pos.z);
+    bind = Mat4::Scale(scale.x, scale.y, scale.z) * Mat4::Rotation(axis, 2 * half) *
+           Mat4::Translation(pos.x, pos.y, pos.z);
   }
   std::vector<float> BindFloats() const {
     std::vector<float> v;
@@ -185,8 +186,8 @@ struct JointPose {
       keys.push_back(O("AnimationKey", "", {I({4}), I({1}), I({0, 16}), F(BindFloats())}));
     } else {
       keys.push_back(O("AnimationKey", "", {I({1}), I({1}), I({0, 3}), F({scale.x, scale.y, scale.z})}));
-      keys.push_back(O("AnimationKey", "", {I({0}), I({2}), I({0, 4}), F({key.w, key.x, key.y, key.z}), I({10, 4}),
-                                            F({1, 0, 0, 0})}));
+      keys.push_back(O("AnimationKey", "",
+                       {I({0}), I({2}), I({0, 4}), F({key.w, key.x, key.y, key.z}), I({10, 4}), F({1, 0, 0, 0})}));
       keys.push_back(O("AnimationKey", "", {I({2}), I({1}), I({0, 3}), F({pos.x, pos.y, pos.z})}));
     }
     std::vector<xw::Item> anim = {R("Joint")};
@@ -220,7 +221,8 @@ TEST(ModelLoad, FirstKeysReproduceTheFrameMatrix) {
       set->SetTime(0);
       const Mat4 got = joint->GetLocalMatrix();
       for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(got.m[i][j], pose.bind.m[i][j], 1e-6f) << "row " << i << " column " << j;
+        for (int j = 0; j < 4; ++j)
+          EXPECT_NEAR(got.m[i][j], pose.bind.m[i][j], 1e-6f) << "row " << i << " column " << j;
       set->Release();
       root->Release();
     }

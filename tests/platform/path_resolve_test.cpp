@@ -17,6 +17,7 @@ TEST(PathResolve, NamesFindTheirFiles) {
   harness::InDir in("path-resolve");
   for (const char* f : {"pic/Wall.bmp", "OBJ/MAP/01/01", "obj/etc/star", "dup/ABC", "dup/abc"})
     harness::WriteFile(f, f);
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"pic/Wall.bmp", "pic/Wall.bmp"},           // exact
       {"PIC/WALL.BMP", "pic/Wall.bmp"},           // upper-cased
@@ -31,6 +32,7 @@ TEST(PathResolve, NamesFindTheirFiles) {
       {"no/Such/file", "no/Such/file"},
       {in.dir() + "/PIC/WALL.BMP", in.dir() + "/pic/Wall.bmp"},
   };
+  // clang-format on
   for (const auto& [name, want] : cases) EXPECT_EQ(plat::ResolvePath(name), want) << name;
 
   std::vector<uint8_t> bytes;

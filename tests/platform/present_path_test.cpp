@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // In the child on the virtual display: presents a pattern through one path and prints the
 // renderer's name and a digest of the picture read back.
 int PresentOnce(plat::PresentPath path) {
@@ -79,7 +78,8 @@ TEST(PresentPath, SoftwareRendererWithoutGpuAndTheSamePictureEitherWay) {
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" +
             std::string(self) + "' --gtest_filter=PresentPath.* 2>/dev/null | grep '^renderer=';";
   }
-  const std::string out = RunShell("timeout 120 " + harness::OnVirtualDisplay("640x480x24") + "bash -c \"" + runs + "\" 2>&1");
+  const std::string out =
+      RunShell("timeout 120 " + harness::OnVirtualDisplay("640x480x24") + "bash -c \"" + runs + "\" 2>&1");
   ASSERT_NE(Field(out, 0, "renderer"), "") << out;
   EXPECT_EQ(Field(out, 0, "renderer"), "software") << "the automatic choice without a GPU\n" << out;
   EXPECT_EQ(Field(out, 1, "renderer"), "software") << out;
@@ -89,6 +89,6 @@ TEST(PresentPath, SoftwareRendererWithoutGpuAndTheSamePictureEitherWay) {
     GTEST_SKIP() << "no accelerated renderer on this display to compare with\n" << out;
   EXPECT_EQ(Field(out, 2, "size"), "640x480") << out;
   EXPECT_EQ(Field(out, 2, "digest"), Field(out, 0, "digest"))
-      << "the picture read back differs between the software and the " << Field(out, 2, "renderer")
-      << " renderer\n" << out;
+      << "the picture read back differs between the software and the " << Field(out, 2, "renderer") << " renderer\n"
+      << out;
 }

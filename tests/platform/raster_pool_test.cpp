@@ -68,8 +68,8 @@ Triangle RandomTriangle(Rng& rng, const Textures& tex) {
   st.zWrite = rng.Next() & 1;
   const uint32_t blend = rng.Next() % 6;
   using F = BlendFactor;
-  static const F kPairs[5][2] = {{F::One, F::Zero}, {F::SrcAlpha, F::InvSrcAlpha}, {F::One, F::One},
-                                 {F::Zero, F::SrcColor}, {F::One, F::Zero}};
+  static const F kPairs[5][2] = {
+      {F::One, F::Zero}, {F::SrcAlpha, F::InvSrcAlpha}, {F::One, F::One}, {F::Zero, F::SrcColor}, {F::One, F::Zero}};
   st.blend = blend != 0;
   if (blend < 5) {
     st.src = kPairs[blend][0];
@@ -102,8 +102,16 @@ Triangle RandomTriangle(Rng& rng, const Textures& tex) {
       b = rng.Unit() * 255;
       a = rng.Unit() * 255;
     }
-    p = {cx + (rng.Unit() - 0.5f) * size, cy + (rng.Unit() - 0.5f) * size, rng.Unit() * 1.2f - 0.1f,
-         0.2f + rng.Unit() * 2, r, g, b, a, (rng.Unit() - 0.5f) * uvScale, (rng.Unit() - 0.5f) * uvScale};
+    p = {cx + (rng.Unit() - 0.5f) * size,
+         cy + (rng.Unit() - 0.5f) * size,
+         rng.Unit() * 1.2f - 0.1f,
+         0.2f + rng.Unit() * 2,
+         r,
+         g,
+         b,
+         a,
+         (rng.Unit() - 0.5f) * uvScale,
+         (rng.Unit() - 0.5f) * uvScale};
   }
   return t;
 }
@@ -226,7 +234,7 @@ TEST_F(RasterPool, EmptyBatchesAndOneFullScreenTriangle) {
   st.texture = &tex.views[1];
   st.linear = true;
   const RasterVertex a{-5, -5, 0.3f, 1, 255, 255, 255, 255, 0, 0}, b{3 * kW, -5, 0.3f, 1, 255, 255, 255, 255, 3, 0},
-                     c{-5, 3 * kH, 0.3f, 1, 255, 255, 255, 255, 0, 3};
+      c{-5, 3 * kH, 0.3f, 1, 255, 255, 255, 255, 0, 3};
   Canvas once = start, pooled = start;
   SetRasterThreads(0);
   DrawTriangle(once.Target(), st, a, b, c);
@@ -245,7 +253,7 @@ TEST_F(RasterPool, NestedBatchesAndFillsKeepTheirOrder) {
   RasterState st;
   st.zTest = false;
   const RasterVertex a{0, 0, 0.5f, 1, 255, 0, 0, 255, 0, 0}, b{kW * 2, 0, 0.5f, 1, 255, 0, 0, 255, 0, 0},
-                     c{0, kH * 2, 0.5f, 1, 255, 0, 0, 255, 0, 0};
+      c{0, kH * 2, 0.5f, 1, 255, 0, 0, 255, 0, 0};
   Canvas cv(rng);
   SetRasterThreads(2);
   BeginRasterBatch();
@@ -271,7 +279,7 @@ TEST_F(RasterPool, WorkersStopWithTheDisplay) {
   SetRasterThreads(4);
   RasterState st;
   const RasterVertex a{0, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0}, b{50, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0},
-                     c{0, 50, 0.5f, 1, 9, 9, 9, 255, 0, 0};
+      c{0, 50, 0.5f, 1, 9, 9, 9, 255, 0, 0};
   BeginRasterBatch();
   DrawTriangle(cv.Target(), st, a, b, c);
   EndRasterBatch();
@@ -287,7 +295,7 @@ TEST_F(RasterPool, AForkedChildStartsItsOwnWorkers) {
   Canvas cv(rng);
   RasterState st;
   const RasterVertex a{0, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0}, b{kW * 2, 0, 0.5f, 1, 9, 9, 9, 255, 0, 0},
-                     c{0, kH * 2, 0.5f, 1, 9, 9, 9, 255, 0, 0};
+      c{0, kH * 2, 0.5f, 1, 9, 9, 9, 255, 0, 0};
   SetRasterThreads(3);
   BeginRasterBatch();
   DrawTriangle(cv.Target(), st, a, b, c);

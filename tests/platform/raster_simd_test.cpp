@@ -81,8 +81,16 @@ TEST_P(RasterSimd, BilinearRowsMatchTheReferencePath) {
     const float cx = rng.Unit() * kW, cy = rng.Unit() * kH;
     RasterVertex v[3];
     for (RasterVertex& p : v)
-      p = {cx + (rng.Unit() - 0.5f) * size, cy + (rng.Unit() - 0.5f) * size, rng.Unit(), 0.3f + rng.Unit(),
-           255, tinted ? 120.0f : 255, tinted ? 40.0f : 255, 255, (rng.Unit() - 0.5f) * 6, (rng.Unit() - 0.5f) * 6};
+      p = {cx + (rng.Unit() - 0.5f) * size,
+           cy + (rng.Unit() - 0.5f) * size,
+           rng.Unit(),
+           0.3f + rng.Unit(),
+           255,
+           tinted ? 120.0f : 255,
+           tinted ? 40.0f : 255,
+           255,
+           (rng.Unit() - 0.5f) * 6,
+           (rng.Unit() - 0.5f) * 6};
     SetRasterReferencePath(false);
     DrawTriangle(fast.Target(), st, v[0], v[1], v[2]);
     SetRasterReferencePath(true);
@@ -94,7 +102,8 @@ TEST_P(RasterSimd, BilinearRowsMatchTheReferencePath) {
 
 INSTANTIATE_TEST_SUITE_P(EachSet, RasterSimd, ::testing::Values(RasterIsa::Sse2, RasterIsa::Avx2, RasterIsa::Avx2Wide),
                          [](const auto& info) {
-                           return info.param == RasterIsa::Sse2 ? "Sse2" : (info.param == RasterIsa::Avx2 ? "Avx2" : "Avx2Wide");
+                           return info.param == RasterIsa::Sse2 ? "Sse2"
+                                                                : (info.param == RasterIsa::Avx2 ? "Avx2" : "Avx2Wide");
                          });
 
 }  // namespace

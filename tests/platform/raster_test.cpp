@@ -85,7 +85,7 @@ TEST(Raster, BlendModesOnKnownBackground) {
     Quad(q, 4, 4, 12, 12, c.vertexColor);
     ASSERT_TRUE(b.dev.DrawTLStrip(q, 4));
     EXPECT_EQ(b.At(8, 8), c.expect);
-    EXPECT_EQ(b.At(2, 2), c.bg);  // outside the quad
+    EXPECT_EQ(b.At(2, 2), c.bg);   // outside the quad
     EXPECT_EQ(b.At(12, 8), c.bg);  // right edge excluded
     EXPECT_NE(b.At(4, 4), c.bg == c.expect ? 0x1234 : c.bg);
     t->Release();
@@ -138,7 +138,9 @@ TEST(Raster, DepthTestOnHidesOffDrawsAndNoWrite) {
 TEST(Raster, CullModesFollowScreenWinding) {
   Buffers b(0);
   b.dev.SetRenderState(RenderState::ZEnable, 0);
-  TLVertex cw[3] = {{2, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}, {20, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}, {2, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}};
+  TLVertex cw[3] = {{2, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
+                    {20, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0},
+                    {2, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0, 0}};
   TLVertex ccw[3] = {cw[0], cw[2], cw[1]};
   b.dev.SetRenderState(RenderState::CullMode, uint32_t(CullMode::Ccw));
   b.dev.DrawTLStrip(ccw, 3);
@@ -265,8 +267,8 @@ TEST(Raster, ExtremeTrianglesStayInsideTheClip) {
     st.perspective = rnd() & 1;
     RasterVertex v[3];
     for (RasterVertex& p : v)
-      p = {value(60), value(50), value(1.5f), value(2), value(300), value(300), value(300), value(300), value(20),
-           value(20)};
+      p = {value(60),  value(50),  value(1.5f), value(2),  value(300),
+           value(300), value(300), value(300),  value(20), value(20)};
     DrawExtent e;
     DrawTriangle(t, st, v[0], v[1], v[2], &e);
   }
@@ -321,8 +323,16 @@ TEST(Raster, WideRowsMatchTexelByTexelRows) {
     RasterVertex v[3];
     for (RasterVertex& p : v) {
       const float rhw = 0.2f + unit() * 2;
-      p = {unit() * 90 - 13, unit() * 70 - 11, unit() * 1.1f - 0.05f, rhw, c, add ? c * 0.5f : c, c, 255,
-           (unit() - 0.5f) * uvScale, (unit() - 0.5f) * uvScale};
+      p = {unit() * 90 - 13,
+           unit() * 70 - 11,
+           unit() * 1.1f - 0.05f,
+           rhw,
+           c,
+           add ? c * 0.5f : c,
+           c,
+           255,
+           (unit() - 0.5f) * uvScale,
+           (unit() - 0.5f) * uvScale};
     }
     st.texture = &wide;
     DrawTriangle(a, st, v[0], v[1], v[2]);

@@ -87,9 +87,9 @@ TEST(SceneRender, OrderCullingAndSortedTransparency) {
   for (uint16_t z : depth) ASSERT_EQ(z, 0xFFFF);
   ASSERT_TRUE(vp->Render(root));
   EXPECT_EQ(probe.renders, 1);
-  EXPECT_EQ(probe.seenAtCentre, Rgb(31, 0, 0));  // opaque faces first, back face culled
+  EXPECT_EQ(probe.seenAtCentre, Rgb(31, 0, 0));         // opaque faces first, back face culled
   EXPECT_EQ(color[(kH / 2) * kW + 9], Rgb(31, 0, 16));  // added onto the red
-  EXPECT_GT(depth[(kH / 2) * kW + 9], 50000);  // the red square's depth: no write by the late mesh
+  EXPECT_GT(depth[(kH / 2) * kW + 9], 50000);           // the red square's depth: no write by the late mesh
   EXPECT_FLOAT_EQ(probe.seenWorldOrigin.z, 20);
   // Blue (farther) blended first, then green.
   EXPECT_EQ(color[(kH / 2) * kW + kW / 2], Rgb(7, 32, 8));

@@ -122,6 +122,7 @@ TEST(Text, DrawTextWrapsAtNewlinesSpacesAndBetweenWideCharacters) {
     unsigned format;
     int lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"ab cd", 32, plat::kDtWordBreak, 2},      // "ab" / "cd"
       {"abcdef", 32, plat::kDtWordBreak, 2},     // a word longer than the line is cut
@@ -134,6 +135,7 @@ TEST(Text, DrawTextWrapsAtNewlinesSpacesAndBetweenWideCharacters) {
       {"aa bb cc", 40, plat::kDtWordBreak, 2},   // "aa bb" fills the line exactly
       {"aa bb cc", 32, plat::kDtWordBreak, 3},
   };
+  // clang-format on
   for (const Case& k : cases) {
     Canvas c;
     plat::TextDC* dc = c.s->GetDC();

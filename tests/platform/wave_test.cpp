@@ -85,6 +85,7 @@ struct LoadCase {
 
 TEST_F(WaveTest, LoadCasesShowTheirBoxes) {
   const std::string pcm = Data(Ramp(8));
+  // clang-format off
   const std::vector<LoadCase> cases = {
       {"fmt 16 bytes", Riff("WAVE", Fmt16() + pcm), nullptr},
       {"fmt 18 bytes", Riff("WAVE", Fmt18() + pcm), nullptr},
@@ -117,6 +118,7 @@ TEST_F(WaveTest, LoadCasesShowTheirBoxes) {
       {"empty data", Riff("WAVE", Fmt16() + Chunk("data", "")), "DSOFFBUFFERの作成に失敗しました"},
       {"24-bit samples", Riff("WAVE", Fmt16(1, 24) + Chunk("data", "123456")), "DSOFFBUFFERの作成に失敗しました"},
   };
+  // clang-format on
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     plat::ClearRecordedBoxes();

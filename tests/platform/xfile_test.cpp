@@ -22,7 +22,8 @@ namespace {
 xw::Scene TestScene() {
   xw::Scene s;
   s.objects.push_back({"Header", "", {I({1}), I({0}), I({1})}});
-  s.objects.push_back({"Material", "Shared",
+  s.objects.push_back({"Material",
+                       "Shared",
                        {F({1.0f, 0.5f, 0.25f, 1.0f}), F({5.0f}), F({0.1f, 0.2f, 0.3f}), F({1.0f, 1.0f, 1.0f}),
                         O("TextureFilename", "", {S("tex/wall_01.bmp")})}});
   // A top-level mesh with an n-gon, normals, texture coordinates, vertex colours, and one
@@ -30,30 +31,25 @@ xw::Scene TestScene() {
   s.objects.push_back(
       {"Mesh",
        "Mesh13_IL_sword_0",
-       {I({5}),
-        F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5f, 2, -0.25f}),
-        I({3}),
-        I({3, 0, 1, 2, 4, 0, 2, 3, 4, 3, 4, 3, 1}),
-        O("XSkinMeshHeader", "", {I({1, 2, 3})}),
-        O("MeshNormals", "",
-          {I({2}), F({0, 0, -1, 0, 1, 0}), I({3}), I({3, 0, 0, 0, 4, 0, 0, 1, 1, 3, 1, 1, 0})}),
+       {I({5}), F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0.5f, 2, -0.25f}), I({3}),
+        I({3, 0, 1, 2, 4, 0, 2, 3, 4, 3, 4, 3, 1}), O("XSkinMeshHeader", "", {I({1, 2, 3})}),
+        O("MeshNormals", "", {I({2}), F({0, 0, -1, 0, 1, 0}), I({3}), I({3, 0, 0, 0, 4, 0, 0, 1, 1, 3, 1, 1, 0})}),
         O("MeshTextureCoords", "", {I({5}), F({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.125f})}),
         O("MeshVertexColors", "", {I({2}), I({1}), F({1, 0, 0, 1}), I({4}), F({0, 1, 0, 0.5f})}),
         O("MeshMaterialList", "",
           {I({2}), I({3}), I({1, 0, 1}), R("Shared"),
            O("Material", "Red", {F({1, 0, 0, 0.5f}), F({0}), F({0, 0, 0}), F({1, 1, 1})})})}});
   s.objects.push_back({"Gadget", "Unused", {I({2}), S("a"), S("b"), O("Inner", "", {I({7})})}});
-  s.objects.push_back(
-      {"Frame",
-       "Frame0_root",
-       {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.5f, -2, 3.25f, 1})}),
-        O("Frame", "Frame1_arm",
-          {O("FrameTransformMatrix", "", {F({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0.75f, 0, 1})}),
-           O("Mesh", "armMesh",
-             {I({4}), F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}), I({1}), I({4, 3, 2, 1, 0}),
-              O("MeshMaterialList", "", {I({1}), I({1}), I({0}), R("Shared")})}),
-           R("Mesh13_IL_sword_0")}),
-        O("Frame", "Frame2_door2", {R("Frame1_arm"), O("Frame", "", {})})}});
+  s.objects.push_back({"Frame",
+                       "Frame0_root",
+                       {O("FrameTransformMatrix", "", {F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.5f, -2, 3.25f, 1})}),
+                        O("Frame", "Frame1_arm",
+                          {O("FrameTransformMatrix", "", {F({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0.75f, 0, 1})}),
+                           O("Mesh", "armMesh",
+                             {I({4}), F({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}), I({1}), I({4, 3, 2, 1, 0}),
+                              O("MeshMaterialList", "", {I({1}), I({1}), I({0}), R("Shared")})}),
+                           R("Mesh13_IL_sword_0")}),
+                        O("Frame", "Frame2_door2", {R("Frame1_arm"), O("Frame", "", {})})}});
   s.objects.push_back({"AnimTicksPerSecond", "", {I({30})}});
   s.objects.push_back(
       {"AnimationSet",
@@ -65,9 +61,8 @@ xw::Scene TestScene() {
            O("AnimationKey", "", {I({1}), I({1}), I({1, 3}), F({2, 2, 2})}),
            O("AnimationKey", "", {I({2}), I({2}), I({1, 3}), F({0, 0, 0}), I({40, 3}), F({1, 2, -3})})}),
         O("Animation", "",
-          {R("Frame0_root"),
-           O("AnimationKey", "",
-             {I({4}), I({1}), I({10, 16}), F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1})})})}});
+          {R("Frame0_root"), O("AnimationKey", "",
+                               {I({4}), I({1}), I({10, 16}), F({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1})})})}});
   return s;
 }
 
@@ -412,7 +407,8 @@ TEST(XFile, TruncatedFilesFailCleanly) {
     const std::vector<size_t>* ends;
   };
   const std::vector<size_t> none;
-  for (const Case& c : {Case{"text", &text, &textEnds}, Case{"binary", &bin, &binEnds}, Case{"compressed", &zip, &none}}) {
+  for (const Case& c :
+       {Case{"text", &text, &textEnds}, Case{"binary", &bin, &binEnds}, Case{"compressed", &zip, &none}}) {
     SCOPED_TRACE(c.label);
     for (size_t cut = 0; cut < c.bytes->size(); ++cut) {
       XLoadResult r = ParseXFile(c.bytes->data(), cut);
@@ -571,7 +567,7 @@ AnimationSet s {
   const XFile& f = r.file;
   ASSERT_EQ(f.frames.size(), 2u);
   EXPECT_EQ(f.frames[1].name, "inner");
-  EXPECT_EQ(f.frames[0].children[1].name, "01_body");  // a name may start with digits
+  EXPECT_EQ(f.frames[0].children[1].name, "01_body");                   // a name may start with digits
   EXPECT_EQ(f.frames[0].children[1].meshes, std::vector<uint32_t>{0});  // named before its definition
   EXPECT_EQ(f.frames[1].index, 3);
   EXPECT_EQ(f.frames[1].transform[5], 2.0f);

@@ -92,15 +92,9 @@ inline void TextNode(std::string& out, const Node& n, int indent) {
         out += ";\n";
         break;
       }
-      case Item::Str:
-        out += pad + "  \"" + it.text + "\";\n";
-        break;
-      case Item::Ref:
-        out += pad + "  { " + it.text + " }\n";
-        break;
-      case Item::Obj:
-        TextNode(out, it.obj, indent + 1);
-        break;
+      case Item::Str: out += pad + "  \"" + it.text + "\";\n"; break;
+      case Item::Ref: out += pad + "  { " + it.text + " }\n"; break;
+      case Item::Obj: TextNode(out, it.obj, indent + 1); break;
     }
   }
   out += pad + "}\n";
@@ -194,9 +188,7 @@ inline void BinNode(Bytes& b, const Node& n, const BinOptions& o) {
         BinName(b, it.text);
         W16(b, 11);
         break;
-      case Item::Obj:
-        BinNode(b, it.obj, o);
-        break;
+      case Item::Obj: BinNode(b, it.obj, o); break;
     }
   }
   W16(b, 11);

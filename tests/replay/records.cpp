@@ -60,6 +60,7 @@ void Add(Builder& b, const std::string& name, const T& v);
 #define FIELD(f) Add(b, n + "." #f, v.f)
 
 void Describe(Builder& b, const std::string& n, const Actor& v) {
+  // clang-format off
   FIELD(bodyFrame); FIELD(animationSet); FIELD(attackPoint); FIELD(iconFrame); FIELD(iconMesh);
   FIELD(input); FIELD(kind); FIELD(aiType); FIELD(speed); FIELD(sight); FIELD(radius); FIELD(maxHp);
   FIELD(hp); FIELD(attack); FIELD(defence); FIELD(reactionAllowed); FIELD(elementPercent);
@@ -73,33 +74,50 @@ void Describe(Builder& b, const std::string& n, const EffectSlot& v) {
   FIELD(frame); FIELD(refFrame); FIELD(parts); FIELD(x); FIELD(y); FIELD(z); FIELD(r); FIELD(g);
   FIELD(b); FIELD(rate); FIELD(timer); FIELD(param); FIELD(damage); FIELD(element); FIELD(kind);
   FIELD(partCount); FIELD(owner); FIELD(state);
+  // clang-format on
 }
 
 void Describe(Builder& b, const std::string& n, const CameraState& v) {
-  FIELD(position); FIELD(previousPosition); FIELD(followDistance); FIELD(minHeight); FIELD(groundPoint);
+  FIELD(position);
+  FIELD(previousPosition);
+  FIELD(followDistance);
+  FIELD(minHeight);
+  FIELD(groundPoint);
 }
 
 void Describe(Builder& b, const std::string& n, const FaceSet& v) {
-  FIELD(floorFaces); FIELD(ceilingFaces); FIELD(wallFaces); FIELD(floorCount); FIELD(wallCount);
+  FIELD(floorFaces);
+  FIELD(ceilingFaces);
+  FIELD(wallFaces);
+  FIELD(floorCount);
+  FIELD(wallCount);
   FIELD(ceilingCount);
 }
 
 void Describe(Builder& b, const std::string& n, const RoomRecord& v) {
-  FIELD(cutoutFlag); FIELD(leaveCount); FIELD(itemTaken); FIELD(eventState);
+  FIELD(cutoutFlag);
+  FIELD(leaveCount);
+  FIELD(itemTaken);
+  FIELD(eventState);
 }
 
 void Describe(Builder& b, const std::string& n, const PlayerStatus& v) {
+  // clang-format off
   FIELD(formatMarker); FIELD(swordOwned); FIELD(bookOwned); FIELD(bagItems); FIELD(rightSword);
   FIELD(leftSword); FIELD(book); FIELD(itemUseRequest); FIELD(selectedCombo); FIELD(totalPoints);
+  // clang-format on
 }
 
 void Describe(Builder& b, const std::string& n, const ComboRecord& v) {
-  FIELD(name); FIELD(words);
+  FIELD(name);
+  FIELD(words);
 }
 
 void Describe(Builder& b, const std::string& n, const SwordSpec& v) {
+  // clang-format off
   FIELD(length); FIELD(slashPower); FIELD(thrustPower); FIELD(rightSpecialMotion);
   FIELD(leftSpecialMotion); FIELD(rightSpecialFrame); FIELD(leftSpecialFrame); FIELD(element);
+  // clang-format on
 }
 
 #undef FIELD
@@ -122,7 +140,10 @@ void Add(Builder& b, const std::string& name, const T& v) {
     b.Scalar(name, ValueKind::F64, &v, sizeof v);
   } else if constexpr (std::is_array_v<T>) {
     for (size_t i = 0; i < std::extent_v<T>; ++i) Add(b, name + "[" + std::to_string(i) + "]", v[i]);
-  } else if constexpr (requires { v.size(); v[0]; }) {
+  } else if constexpr (requires {
+                         v.size();
+                         v[0];
+                       }) {
     for (size_t i = 0; i < v.size(); ++i) Add(b, name + "[" + std::to_string(i) + "]", v[i]);
   } else {
     Describe(b, name, v);
@@ -140,6 +161,7 @@ Builder Build() {
   // The generator's state is read through its own call, not an address.
   b.values.push_back({"random.state", ValueKind::U32, nullptr});
   // world
+  // clang-format off
   ROOT(gCamera); ROOT(gFirstPersonView); ROOT(gFirstPersonHistory);
   ROOT(gActorFaceSet); ROOT(gCameraFaceSet);
   ROOT(gSwordMeshes); ROOT(gSkillMeshes); ROOT(gItemMeshes); ROOT(gPlayerPartFrames); ROOT(gPlayerSwordMeshes);
@@ -175,6 +197,7 @@ Builder Build() {
   ROOT(gEventStep); ROOT(gCutPlays); ROOT(gCutTick); ROOT(gEventMessageId);
   ROOT(gTitlePhase); ROOT(gTitleLogoStep); ROOT(gTitleLogoCounter); ROOT(gTitleMenuStep); ROOT(gTitleMenuCursor);
   ROOT(gTitleMenuChoice); ROOT(gGameResourcesLoaded);
+  // clang-format on
   return b;
 }
 
@@ -202,8 +225,7 @@ uint64_t Read(const Value& v) {
       std::memcpy(&x, v.addr, sizeof x);
       return x;
     }
-    case ValueKind::U8:
-      return *static_cast<const uint8_t*>(v.addr);
+    case ValueKind::U8: return *static_cast<const uint8_t*>(v.addr);
     case ValueKind::F64: {
       uint64_t x;
       std::memcpy(&x, v.addr, sizeof x);
@@ -270,13 +292,10 @@ uint64_t HashValues(const std::vector<uint64_t>& values) {
 std::string FormatValue(ValueKind kind, uint64_t v) {
   char buf[64];
   switch (kind) {
-    case ValueKind::I32:
-      return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    case ValueKind::I32: return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(v)));
     case ValueKind::U32:
-    case ValueKind::U8:
-      return std::to_string(v);
-    case ValueKind::Presence:
-      return v ? "present" : "null";
+    case ValueKind::U8: return std::to_string(v);
+    case ValueKind::Presence: return v ? "present" : "null";
     case ValueKind::F32:
     case ValueKind::Matrix: {
       float f;

@@ -26,7 +26,7 @@
 
 namespace replay {
 
-const std::array<const char*, kOptionCount> kOptionNames = {"difficulty", "screen",   "shadowtype",
+const std::array<const char*, kOptionCount> kOptionNames = {"difficulty",  "screen",   "shadowtype",
                                                             "texturetype", "lightmap", "sound"};
 
 namespace {
@@ -34,8 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Keys in pad-bit order 0x1 .. 0x400.
-constexpr std::array<int, 11> kPadKeys = {plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z',
-                                          'S',         'C',           'A',           'D',            'V'};
+constexpr std::array<int, 11> kPadKeys = {
+    plat::kVkUp, plat::kVkDown, plat::kVkLeft, plat::kVkRight, 'X', 'Z', 'S', 'C', 'A', 'D', 'V'};
 constexpr std::array<std::pair<int, uint8_t>, 4> kDownKeys = {
     {{plat::kVkF1, kDownF1}, {plat::kVkF2, kDownF2}, {plat::kVkF3, kDownF3}, {plat::kVkEscape, kDownEscape}}};
 
@@ -136,15 +136,16 @@ std::string PrepareFolder(const Header& h, const std::string& tag) {
   const std::string dir = harness::StandInCopy("replay-" + tag + "-" + std::to_string(getpid()));
   if (dir.empty()) return dir;
   std::string opt = "[option]\r\n";
-  for (int i = 0; i < kOptionCount; ++i) opt += std::string(kOptionNames[i]) + "=" + std::to_string(h.options[i]) + "\r\n";
+  for (int i = 0; i < kOptionCount; ++i)
+    opt += std::string(kOptionNames[i]) + "=" + std::to_string(h.options[i]) + "\r\n";
   harness::WriteFile(dir + "/dat/opt.dat", opt);
   for (const auto& [path, bytes] : h.files) harness::WriteFile(dir + "/" + path, bytes);
   return dir;
 }
 
 // The save and combo files a play starts from.
-const std::array<const char*, 9> kStartFiles = {"dat/itm05_0.dat", "dat/itm05_1.dat", "dat/itm01.dat",
-                                                "dat/itm02.dat",   "dat/itm03.dat",   "dat/itm04.dat",
+const std::array<const char*, 9> kStartFiles = {"dat/itm05_0.dat",  "dat/itm05_1.dat",  "dat/itm01.dat",
+                                                "dat/itm02.dat",    "dat/itm03.dat",    "dat/itm04.dat",
                                                 "combo/combo1.dat", "combo/combo2.dat", "combo/combo3.dat"};
 
 harness::RunSpec BaseSpec(const Header& h, const std::string& dir) {
@@ -428,11 +429,13 @@ bool Decode(const std::string& bytes, Recording& rec, std::string& error) {
 
 namespace {
 bool KeyOfName(const std::string& name, int& vk) {
+  // clang-format off
   static const std::map<std::string, int> keys = {
       {"Up", plat::kVkUp},     {"Down", plat::kVkDown}, {"Left", plat::kVkLeft}, {"Right", plat::kVkRight},
       {"X", 'X'},              {"Z", 'Z'},              {"S", 'S'},              {"C", 'C'},
       {"A", 'A'},              {"D", 'D'},              {"V", 'V'},              {"ESC", plat::kVkEscape},
       {"F1", plat::kVkF1},     {"F2", plat::kVkF2},     {"F3", plat::kVkF3}};
+  // clang-format on
   auto it = keys.find(name);
   if (it == keys.end()) return false;
   vk = it->second;
@@ -496,7 +499,8 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
       script.commands.push_back(c);
     } else if (op == "until-scene" || op == "until") {
       c.kind = op == "until" ? Command::Until : Command::UntilScene;
-      if (op == "until" && (!(words >> c.field) || ValueIndex(c.field) < 0)) return bad("no game record '" + c.field + "'");
+      if (op == "until" && (!(words >> c.field) || ValueIndex(c.field) < 0))
+        return bad("no game record '" + c.field + "'");
       if (!(words >> c.n)) return bad(op + " needs a value");
       if (!(words >> c.limit)) c.limit = 20000;
       script.commands.push_back(c);
@@ -601,8 +605,7 @@ CheckResult CheckRecording(const Recording& rec) {
       if (c.polls < c.rec->entries.size())
         Stop(c, "step " + std::to_string(c.polls) + " (" + WhereNow() + "): the play ended; the recording has " +
                     std::to_string(c.rec->entries.size()) + " steps\n");
-      else if (c.polls > 0)
-        CompareStep(c, c.polls - 1);
+      else if (c.polls > 0) CompareStep(c, c.polls - 1);
     }
     ctx.Save("report", c.report);
     ctx.Save("hashes", c.hashes);

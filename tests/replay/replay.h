@@ -36,8 +36,8 @@ struct Change {
 struct Entry {
   uint32_t pad = 0;
   uint8_t keyDowns = 0;
-  uint64_t hash = 0;             // of all values after the step
-  std::vector<Change> changes;   // values that differ from the step before (the first: from zero)
+  uint64_t hash = 0;            // of all values after the step
+  std::vector<Change> changes;  // values that differ from the step before (the first: from zero)
 };
 
 struct Recording {
@@ -53,10 +53,10 @@ bool Decode(const std::string& bytes, Recording& rec, std::string& error);
 
 struct Command {
   enum Kind { Press, Release, Hold, Wait, UntilScene, Until } kind;
-  int key = 0;       // virtual-key code
-  int64_t n = 0;     // Hold and Wait: steps; UntilScene, Until: the value
-  int64_t limit = 0; // UntilScene, Until: most steps to wait
-  std::string field; // Until: a value name
+  int key = 0;        // virtual-key code
+  int64_t n = 0;      // Hold and Wait: steps; UntilScene, Until: the value
+  int64_t limit = 0;  // UntilScene, Until: most steps to wait
+  std::string field;  // Until: a value name
   int line = 0;
 };
 
@@ -77,8 +77,8 @@ RecordResult RecordScript(const Script& script);
 
 struct CheckResult {
   bool same = false;
-  std::string report;             // the first differing step, or empty
-  std::vector<uint64_t> hashes;   // the replayed hash of every step
+  std::string report;                                            // the first differing step, or empty
+  std::vector<uint64_t> hashes;                                  // the replayed hash of every step
   std::vector<std::pair<std::string, std::string>> finalValues;  // name, value after the play
   harness::RunResult run;
   std::string FinalValue(const std::string& name) const;

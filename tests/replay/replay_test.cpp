@@ -126,9 +126,12 @@ TEST(ReplayFile, CorruptOrForeignBytesAreRefused) {
   flipped[flipped.size() / 2] ^= 0x5A;
   std::string version = good;
   version[8] = 9;
-  for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::string>>{
-           {"empty", ""}, {"magic", "RZREPLAX" + good.substr(8)}, {"version", version},
-           {"truncated", good.substr(0, good.size() - 7)}, {"flipped", flipped}}) {
+  for (const auto& [what, bytes] :
+       std::vector<std::pair<const char*, std::string>>{{"empty", ""},
+                                                        {"magic", "RZREPLAX" + good.substr(8)},
+                                                        {"version", version},
+                                                        {"truncated", good.substr(0, good.size() - 7)},
+                                                        {"flipped", flipped}}) {
     error.clear();
     EXPECT_FALSE(replay::Decode(bytes, rec, error)) << what;
     EXPECT_FALSE(error.empty()) << what;
@@ -147,15 +150,16 @@ TEST(ReplayFile, KeptRecordingsStayUnderOneMegabyte) {
 TEST(ReplayScript, StepsAndMistakesAreRead) {
   replay::Script s;
   std::string error;
-  ASSERT_TRUE(replay::ParseScript("seed 9\noption sound 1\nhold X 3 # taps\nwait 2\nuntil-scene 1 50\npress F1\n", s, error))
+  ASSERT_TRUE(
+      replay::ParseScript("seed 9\noption sound 1\nhold X 3 # taps\nwait 2\nuntil-scene 1 50\npress F1\n", s, error))
       << error;
   EXPECT_EQ(s.header.seed, 9u);
   EXPECT_EQ(s.header.options[5], 1);
   ASSERT_EQ(s.commands.size(), 6u) << "hold is a press, a wait and a release";
   EXPECT_EQ(s.commands[1].kind, replay::Command::Wait);
   EXPECT_EQ(s.commands[4].limit, 50);
-  for (const char* bad : {"hold Q 2", "hold ESC 2", "wait", "until gNoSuch 1", "option speed 1", "jump 3",
-                          "wait 2 3", "clock 0"}) {
+  for (const char* bad :
+       {"hold Q 2", "hold ESC 2", "wait", "until gNoSuch 1", "option speed 1", "jump 3", "wait 2 3", "clock 0"}) {
     error.clear();
     EXPECT_FALSE(replay::ParseScript(bad, s, error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << bad << ": " << error;
@@ -174,16 +178,17 @@ TEST(ReplayCheck, ATamperedFieldIsReportedAtItsStepByName) {
   for (size_t s = 0; s <= 500; ++s)
     for (const auto& c : rec.entries[s].changes)
       if (static_cast<int>(c.index) == field) value = c.value;
-  changes.erase(std::remove_if(changes.begin(), changes.end(), [&](const replay::Change& c) { return static_cast<int>(c.index) == field; }),
+  changes.erase(std::remove_if(changes.begin(), changes.end(),
+                               [&](const replay::Change& c) { return static_cast<int>(c.index) == field; }),
                 changes.end());
   changes.push_back({static_cast<uint32_t>(field), value + 1});
   std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
   const replay::CheckResult r = replay::CheckRecording(rec);
   EXPECT_FALSE(r.same);
   EXPECT_EQ(r.report.rfind("step 500 (scene 0", 0), 0u) << r.report;
-  EXPECT_NE(r.report.find("gTitleLogoCounter: recorded " + std::to_string(value + 1) + ", replayed " +
-                          std::to_string(value)),
-            std::string::npos)
+  EXPECT_NE(
+      r.report.find("gTitleLogoCounter: recorded " + std::to_string(value + 1) + ", replayed " + std::to_string(value)),
+      std::string::npos)
       << r.report;
   EXPECT_EQ(r.hashes.size(), 501u) << "the check stops at the first differing step";
 }
@@ -231,7 +236,8 @@ TEST(ReplayCheck, TheScriptedPlayReachesTheSecondRoomAndClearsIt) {
   EXPECT_FALSE(r.run.leaked);
   EXPECT_EQ(r.FinalValue("gCurrentCell"), "106") << "room 2";
   EXPECT_EQ(r.FinalValue("gDefeatedCount"), "3");
-  for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(r.FinalValue("gActors[" + std::to_string(slot) + "].hp"), "0") << slot;
+  for (int slot = 1; slot <= 3; ++slot)
+    EXPECT_EQ(r.FinalValue("gActors[" + std::to_string(slot) + "].hp"), "0") << slot;
   EXPECT_EQ(r.FinalValue("gActors[0].active"), "1") << "the player stands to the end";
 }
 

@@ -46,7 +46,6 @@ std::string Words(const std::string& file, size_t from, size_t to) {
   return s;
 }
 
-
 TEST(ComboRun, NameEntryRecordingAndPlaybackThroughTheFilesThenBackToTheTitle) {
   harness::RunSpec spec;
   spec.dir = harness::StandInCopy("combo-run");

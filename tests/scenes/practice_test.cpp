@@ -147,8 +147,8 @@ TEST_F(Practice, APlaybackAskedForWhileHitBecomesTheCounterAttack) {
     float time;
     bool counter;
   };
-  const Case cases[] = {{kStateHitLight, 1, true},      {kStateHitMedium, 1, true},
-                        {kStateKnockDown, 30, true},    {kStateKnockDown, 40, false},
+  const Case cases[] = {{kStateHitLight, 1, true},        {kStateHitMedium, 1, true},
+                        {kStateKnockDown, 30, true},      {kStateKnockDown, 40, false},
                         {kStateKnockDownHeavy, 48, true}, {kStateKnockDownHeavy, 49, false},
                         {kStateKnockBack, 1, false}};
   for (int character : {0, 1})

@@ -61,6 +61,7 @@ TEST_F(ClearPoints, PointsTotalsAndUnlocks) {
     Clear clear;
     int points, total, pointUnlock, timeUnlock;
     uint32_t clearTime;
+    // clang-format off
   } cases[] = {
       {"two hours or more: no time points", {0, 5000, 7300000, 7, 0, {}, 0}, 7, 7, 0, 0, 7200000},
       {"instant clear at difficulty 2", {2, 5000, 0, 0, 0, {}, 0}, 800, 800, 2, 3, 0},
@@ -74,6 +75,7 @@ TEST_F(ClearPoints, PointsTotalsAndUnlocks) {
       {"difficulty 3 keeps the clear before", {3, 5000, 0, 50, 0, {5}, 77}, 377, 377, 1, 0, 0},
       {"across the clock's wrap", {0, 0xFFFFFFFFu - 60 * kMinute + 1, 80 * kMinute, 0, 0, {}, 0}, 66, 66, 0, 0, 80 * kMinute},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare(c.clear);
@@ -110,7 +112,8 @@ TEST_F(ClearPoints, PointsTotalsAndUnlocks) {
 
   Prepare({1, 5000, 29 * kMinute, 0, 0, {}, 0});
   ComputeClearPoints();
-  for (const PlayerStatus* s : {&gPlayerStatus, &gSavedPlayerStatus[0], &gSavedPlayerStatus[1]}) EXPECT_EQ(s->bookOwned[4], 1);
+  for (const PlayerStatus* s : {&gPlayerStatus, &gSavedPlayerStatus[0], &gSavedPlayerStatus[1]})
+    EXPECT_EQ(s->bookOwned[4], 1);
   Prepare({0, 5000, 29 * kMinute, 0, 0, {}, 0});
   ComputeClearPoints();
   EXPECT_EQ(gTimeUnlockId, 1);

@@ -64,7 +64,8 @@ TEST_F(SaveRecords, NoFilesGiveAFreshRecordAndEmptyFiles) {
 TEST_F(SaveRecords, MarkerGuardsAndBagRules) {
   InDir d("save-rules");
   // Field 8 (sword 7) as a plain 1 reads as not owned; marker 261 is valid; bag {4, 9, 2}.
-  WriteFile("dat/itm05_0.dat", Record({{0, 261}, {1, 1}, {8, 1}, {26, 4}, {27, 9}, {28, 2}, {34, 3}, {35, 4}, {39, 777}}));
+  WriteFile("dat/itm05_0.dat",
+            Record({{0, 261}, {1, 1}, {8, 1}, {26, 4}, {27, 9}, {28, 2}, {34, 3}, {35, 4}, {39, 777}}));
   WriteFile("dat/itm05_1.dat", Record({{0, 1280}, {39, 777}}));
   LoadPlayerFiles();
   EXPECT_EQ(gPlayerStatus.formatMarker, 261);
@@ -145,7 +146,7 @@ TEST_F(SaveRecords, WriteFailureShowsTheBoxAndKeepsTheOldFile) {
 }
 
 TEST_F(SaveRecords, ReadFailureStillSelectsTheCharactersRecord) {
-  InDir d("save-readfail");  // no dat folder: the files cannot be created
+  InDir d("save-readfail");         // no dat folder: the files cannot be created
   gPlayerStatus.totalPoints = 123;  // a stale live record from an earlier play
   gPlayerStatus.formatMarker = 5;
   LoadPlayerFiles();
@@ -242,6 +243,7 @@ TEST_F(SaveRecords, FieldsThatIndexTablesAreBroughtIntoRangeAtTheirEdges) {
     int32_t stored;
     int32_t loaded;
   };
+  // clang-format off
   const Case cases[] = {
       {"right sword -1", 34, -1, 0},     {"right sword 0", 34, 0, 0},      {"right sword 15", 34, 15, 15},
       {"right sword 16", 34, 16, 0},     {"left sword -1", 35, -1, 1},     {"left sword 0", 35, 0, 0},
@@ -255,6 +257,7 @@ TEST_F(SaveRecords, FieldsThatIndexTablesAreBroughtIntoRangeAtTheirEdges) {
       {"bag id 7", 27, 7, 7},            {"bag id 8", 27, 8, 8},           {"bag id 9", 27, 9, 0},
       {"points -1", 39, -1, 0},          {"points 50000", 39, 50000, 50000}, {"points 50001", 39, 50001, 50000},
   };
+  // clang-format on
   InDir d("save-edges");
   std::filesystem::create_directory("dat");
   for (const Case& c : cases) {

@@ -99,8 +99,7 @@ class Scene2D : public ::testing::Test {
     const std::vector<uint16_t>& pic = gPictureSlots[slot].savedCopy;
     const uint16_t* bb = gBackBuffer->Pixels16();
     for (int y = 0; y < 480; y += 3)
-      for (int x = 0; x < 640; x += 5)
-        ASSERT_EQ(bb[y * 640 + x], pic[(y / 2) * 320 + x / 2]) << "at " << x << "," << y;
+      for (int x = 0; x < 640; x += 5) ASSERT_EQ(bb[y * 640 + x], pic[(y / 2) * 320 + x / 2]) << "at " << x << "," << y;
   }
   std::string dir_;
   char old_[4096] = {};
@@ -289,8 +288,8 @@ TEST_F(Scene2D, TitleMenuShowsTheWordsAndFadesToTheChosenLoadingPicture) {
   for (int y = 0; y < 42; ++y)
     for (int x = 0; x < 96; ++x) {
       const uint16_t w = words->Pixels16()[y * 96 + x];
-      const uint16_t want = w == key ? gPictureSlots[3].savedCopy[(160 + y) * 320 + 114 + x]
-                                     : (y < 21 ? w : DarkenPixel(w));
+      const uint16_t want =
+          w == key ? gPictureSlots[3].savedCopy[(160 + y) * 320 + 114 + x] : (y < 21 ? w : DarkenPixel(w));
       ASSERT_EQ(Working()[(160 + y) * 320 + 114 + x], want) << x << "," << y;
       ASSERT_EQ(gBackBuffer->Pixels16()[(2 * (160 + y)) * 640 + 2 * (114 + x)], want);
       checked += w != key;
@@ -315,7 +314,8 @@ TEST_F(Scene2D, TitleMenuShowsTheWordsAndFadesToTheChosenLoadingPicture) {
     }
     // The confirming frame starts the band fade-out (161 calls), the fade-in to the loading
     // picture (49 calls) starts on the frame it ends.
-    const int frames = RunUntil(UpdateTitleMenu, c.confirm == kPadDown ? kPadX : c.confirm, [] { return gTitlePhase == 3; });
+    const int frames =
+        RunUntil(UpdateTitleMenu, c.confirm == kPadDown ? kPadX : c.confirm, [] { return gTitlePhase == 3; });
     EXPECT_EQ(frames, 209);
     EXPECT_EQ(gTitleMenuChoice, c.choice);
     EXPECT_EQ(gTitleMenuCursor, 0);

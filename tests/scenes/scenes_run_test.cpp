@@ -44,8 +44,12 @@ struct SceneTrail {
   }
 };
 
-bool Has(const std::vector<AudioCall>& calls, const AudioCall& c) { return std::count(calls.begin(), calls.end(), c) > 0; }
-long Count(const std::vector<AudioCall>& calls, const AudioCall& c) { return std::count(calls.begin(), calls.end(), c); }
+bool Has(const std::vector<AudioCall>& calls, const AudioCall& c) {
+  return std::count(calls.begin(), calls.end(), c) > 0;
+}
+long Count(const std::vector<AudioCall>& calls, const AudioCall& c) {
+  return std::count(calls.begin(), calls.end(), c);
+}
 
 void ExpectQuietEnd(const harness::RunResult& r) {
   EXPECT_EQ(r.signal, 0);
@@ -166,7 +170,9 @@ TEST(ScenesRun, PracticeThenBackToTheTitleAndASecondStartWithoutReloading) {
 }
 
 // Plays a new game into the game scene with X held through the title and the select.
-void StartNewGame(harness::RunSpec& spec) { spec.atFrame.insert({0, [](Context& c) { c.Hold(kX); }}); }
+void StartNewGame(harness::RunSpec& spec) {
+  spec.atFrame.insert({0, [](Context& c) { c.Hold(kX); }});
+}
 
 TEST(ScenesRun, DeathShowsTheGameOverPictureAndAButtonReturnsToTheTitle) {
   harness::RunSpec spec;

@@ -123,6 +123,7 @@ TEST_F(StoryEvents, EveryEventRunsToItsEndingWithoutItsModel) {
     int scene, subState, cell;
   };
   // No world frame: the models cannot load, yet every script runs to its ending.
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0, 0, kSceneSelect, kSubStatePlay, 105}, {1, 25, 0, 1, kSceneGame, kSubStateFadeIn, 49},
       {2, 25, 1, 2, kSceneGame, kSubStateFadeIn, 49},  {3, 25, 0, 3, kSceneGame, kSubStateFadeIn, 49},
@@ -133,6 +134,7 @@ TEST_F(StoryEvents, EveryEventRunsToItsEndingWithoutItsModel) {
       {12, 15, 0, 1, kSceneGame, kSubStateFadeIn, 101}, {13, 15, 0, 2, kSceneGame, kSubStateFadeIn, 101},
       {14, 47, 0, 1, kSceneSelect, kSubStateFadeIn, 3}, {15, 47, 0, 2, kSceneEnding, kSubStatePlay, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE("event " + std::to_string(c.event));
     SetUp();

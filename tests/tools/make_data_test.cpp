@@ -61,10 +61,10 @@ uint32_t U32Be(const std::string& b, size_t at) {
 // ---- names the game reads --------------------------------------------------------------------
 
 std::vector<std::string> Textures() {
-  return {"pic/gauge_pow", "pic/gauge_pow2", "pic/gauge_hp", "pic/word",    "pic/figure",   "pic/complete",
-          "pic/red",       "pic/window",     "pic/faceicon", "pic/shadow",  "pic/attack",   "pic/power",
-          "pic/sword",     "pic/impact",     "pic/smoke",    "pic/fire",    "pic/thunder",  "pic/ice",
-          "pic/holy",      "pic/fire2",      "pic/thunder2", "pic/ice2",    "pic/holy2",    "pic/shine",
+  return {"pic/gauge_pow", "pic/gauge_pow2", "pic/gauge_hp", "pic/word",     "pic/figure",  "pic/complete",
+          "pic/red",       "pic/window",     "pic/faceicon", "pic/shadow",   "pic/attack",  "pic/power",
+          "pic/sword",     "pic/impact",     "pic/smoke",    "pic/fire",     "pic/thunder", "pic/ice",
+          "pic/holy",      "pic/fire2",      "pic/thunder2", "pic/ice2",     "pic/holy2",   "pic/shine",
           "pic/ring",      "pic/flash",      "pic/blood",    "pic/faceicon2"};
 }
 
@@ -88,12 +88,12 @@ std::vector<std::string> Enemies() { return {std::begin(gEnemyModelNames), std::
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::vector<std::string> MeshModels() {
-  std::vector<std::string> v = {"obj/chr/Icon_hero", "obj/chr/Icon_enemy", "obj/etc/Star", "obj/etc/star_R",
-                                "obj/etc/star_L", "obj/map/compass"};
+  std::vector<std::string> v = {"obj/chr/Icon_hero", "obj/chr/Icon_enemy", "obj/etc/Star",
+                                "obj/etc/star_R",    "obj/etc/star_L",     "obj/map/compass"};
   for (int i = 0; i < 16; ++i) v.push_back("obj/sword/sword_" + std::to_string(i));
   for (int i = 1; i <= 10; ++i) v.push_back("obj/skill/skill" + Two(i));
-  for (const char* item : {"dia", "leaf", "leaf2", "crystal", "mumu", "se", "book", "book2", "key_crov", "key_heart",
-                           "key_dia"})
+  for (const char* item :
+       {"dia", "leaf", "leaf2", "crystal", "mumu", "se", "book", "book2", "key_crov", "key_heart", "key_dia"})
     v.push_back(std::string("obj/item/") + item);
   for (const auto& layer : kMapLayerNames)
     for (const MapLayerName& name : layer) v.push_back(name.data());
@@ -105,14 +105,22 @@ struct CutScene {
   int lastTime;
 };
 std::vector<CutScene> CutScenes() {
-  const std::array<std::pair<const char*, int>, 16> events = {{{"Frame0_camera", 180}, {"Frame0_camera", 40},
-                                                               {"Frame28_camera", 65}, {"Frame0_camera", 15},
-                                                               {"Frame28_camera", 17}, {"Frame35_camera", 37},
-                                                               {"Frame21_camera", 12}, {"Frame0_camera", 18},
-                                                               {"Frame32_camera", 46}, {"Frame15_camera", 30},
-                                                               {"Frame0_camera", 41},  {"Frame0_camera", 30},
-                                                               {"Frame0_camera", 18},  {"Frame0_camera", 30},
-                                                               {"Frame0_camera", 66},  {"Frame0_camera", 97}}};
+  const std::array<std::pair<const char*, int>, 16> events = {{{"Frame0_camera", 180},
+                                                               {"Frame0_camera", 40},
+                                                               {"Frame28_camera", 65},
+                                                               {"Frame0_camera", 15},
+                                                               {"Frame28_camera", 17},
+                                                               {"Frame35_camera", 37},
+                                                               {"Frame21_camera", 12},
+                                                               {"Frame0_camera", 18},
+                                                               {"Frame32_camera", 46},
+                                                               {"Frame15_camera", 30},
+                                                               {"Frame0_camera", 41},
+                                                               {"Frame0_camera", 30},
+                                                               {"Frame0_camera", 18},
+                                                               {"Frame0_camera", 30},
+                                                               {"Frame0_camera", 66},
+                                                               {"Frame0_camera", 97}}};
   std::vector<CutScene> v;
   for (int i = 0; i < 16; ++i) v.push_back({"obj/event/05/event5_" + Two(i + 1), events[i].first, events[i].second});
   for (int d = 7; d <= 11; ++d) v.push_back({"obj/event/door_" + std::to_string(d), "Frame2_door2", 8});
@@ -238,7 +246,7 @@ int LastKeyTime(const std::string& text, const std::string& frame) {
 bool InXZ(const Face& f, double x, double z) {
   auto side = [&](V3 a, V3 b) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); };
   double d1 = side(f.v[0], f.v[1]), d2 = side(f.v[1], f.v[2]), d3 = side(f.v[2], f.v[0]);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 
@@ -349,8 +357,12 @@ Bmp ParseBmp(const std::string& name) {
   return img;
 }
 
-uint16_t To565(std::array<uint8_t, 3> c) { return static_cast<uint16_t>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3)); }
-uint16_t To555(std::array<uint8_t, 3> c) { return static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3)); }
+uint16_t To565(std::array<uint8_t, 3> c) {
+  return static_cast<uint16_t>(((c[0] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[2] >> 3));
+}
+uint16_t To555(std::array<uint8_t, 3> c) {
+  return static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+}
 
 TEST(MakeData, PicturesHaveTheirSizesAndFormat) {
   for (const std::string& name : FullScreenPictures()) {
@@ -551,8 +563,8 @@ TEST(MakeData, ModelsAreTextXWithEmissiveMaterials) {
 
 TEST(MakeData, PlayerModelsCarryTheNamedFramesAndTimelines) {
   std::string il = Read("obj/chr/IL");
-  for (const char* f : {"Frame0_IL_pants", "Frame13_IL_sword_0", "Frame14_IL_sword_1", "Frame11_IL_R_shoes",
-                        "Frame12_IL_L_shoes"})
+  for (const char* f :
+       {"Frame0_IL_pants", "Frame13_IL_sword_0", "Frame14_IL_sword_1", "Frame11_IL_R_shoes", "Frame12_IL_L_shoes"})
     EXPECT_TRUE(HasFrame(il, f)) << f;
   EXPECT_TRUE(HasMesh(il, "Mesh13_IL_sword_0"));
   EXPECT_TRUE(HasMesh(il, "Mesh14_IL_sword_1"));
@@ -574,7 +586,8 @@ TEST(MakeData, PlayerModelsCarryTheNamedFramesAndTimelines) {
 }
 
 TEST(MakeData, SwordBladesRunAlongMinusZToTheirLength) {
-  const std::array<double, 16> lengths = {1.0, 1.0, 1.0, 0.7, 1.0, 1.4, 1.4, 0.6, 1.3, 1.0, 0.8, 1.1, 1.0, 1.0, 1.3, 1.0};
+  const std::array<double, 16> lengths = {1.0, 1.0, 1.0, 0.7, 1.0, 1.4, 1.4, 0.6,
+                                          1.3, 1.0, 0.8, 1.1, 1.0, 1.0, 1.3, 1.0};
   for (int id = 0; id < 16; ++id) {
     std::vector<Face> faces = Faces(Read("obj/sword/sword_" + std::to_string(id)));
     double minZ = 0;
@@ -601,6 +614,7 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
     int room;
     double x, y, z;
   };
+  // clang-format off
   const Spot spots[] = {
       {1, 0, 8, -5},    {1, 0, 8, 0},      {1, -11, 0, 13},   {2, 7, -8, 0},     {2, -11, 0, 13},  {2, 10, 0, 13},
       {2, 0, -8, 0},    {2, -11, 0, -13},  {2, 5, -8, -13},   {3, 0, -8, 13},    {3, 7, -8, -2},   {4, 5, -16, -9},
@@ -608,6 +622,7 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
       {23, -8, -40, -9}, {23, -6, -48, 0}, {29, -6, -48, -5}, {29, 6, -40, 10},  {29, 6, -48, 0},  {33, 0, -48, 0},
       {33, 7, -48, 0},  {33, 0, -40, 0},   {33, 0, -40, -12}, {47, 0, -40, 8},   {49, 0, 0, -5},   {49, 0, 0, 5},
   };
+  // clang-format on
   for (const Spot& s : spots) {
     std::vector<Face> faces = Faces(Read(Layer(s.room, kLayerActorCollision)));
     std::optional<double> g = Ground(faces, s.x, s.y, s.z);
@@ -622,7 +637,8 @@ TEST(MakeData, CollisionLayersHaveFloorsWhereActorsStand) {
     if (room == 48) continue;
     for (int layer : {kLayerActorCollision, kLayerCameraCollision}) {
       std::string text = Read(Layer(room, layer));
-      EXPECT_EQ(Count(text, "Material {") - Count(text, "template Material {"), 1u) << "room " << room << " layer " << layer;
+      EXPECT_EQ(Count(text, "Material {") - Count(text, "template Material {"), 1u)
+          << "room " << room << " layer " << layer;
       for (const Face& f : Faces(text)) {
         EXPECT_GE(f.n.y, -0.5) << "room " << room << " layer " << layer << ": a face looking down";
         if (std::fabs(f.n.y) <= 0.5) {
@@ -712,7 +728,8 @@ TEST(MakeData, ShaftStairsContinueFromRoomToRoom) {
         ASSERT_TRUE(g.has_value()) << "room " << upper << " has no ground at " << x << "," << z;
         if (*g < boundary - 1) {
           ++holes;
-          EXPECT_TRUE(Ground(down, x, boundary - 0.01, z).has_value()) << "fall from " << upper << " at " << x << "," << z;
+          EXPECT_TRUE(Ground(down, x, boundary - 0.01, z).has_value())
+              << "fall from " << upper << " at " << x << "," << z;
         }
         // A slope of the lower room that rises past the boundary goes on in the upper room.
         std::optional<double> h = Ground(down, x, boundary + 1, z);

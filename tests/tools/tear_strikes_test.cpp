@@ -42,6 +42,7 @@ TEST(StandInTear, StrikingLimbSwingsForwardInEachWindow) {
     float lo, hi;
     int limb;
   };
+  // clang-format off
   const Window windows[] = {
       {81, 82.5f, kLeftHand},      {83, 84.5f, kLeftHand},      {86, 87.5f, kLeftHand},
       {89.5f, 90.5f, kLeftHand},   {93.5f, 95.5f, kLeftHand},   {111.5f, 112.5f, kLeftShoe},
@@ -53,6 +54,7 @@ TEST(StandInTear, StrikingLimbSwingsForwardInEachWindow) {
       {219, 219.7f, kRightHand},   {224, 225, kLeftHand},       {226, 226.8f, kLeftHand},
       {229, 230.7f, kLeftHand},    {229, 230.7f, kRightHand},
   };
+  // clang-format on
   for (const Window& w : windows) {
     const float rest = ahead(1.0f, w.limb);
     const float mid = ahead(0.5f * (w.lo + w.hi), w.limb);

@@ -21,7 +21,6 @@ plat::Vec3 PositionIn(plat::Frame* f, plat::Frame* ref) {
   return v;
 }
 
-
 // The scene frames the camera works with, a player standing at (0, -40, 0) facing +x and an
 // enemy row with an icon.
 class CameraTest : public ::testing::Test {
@@ -234,10 +233,8 @@ TEST_F(CameraTest, LightmapFramesFollowTheMapOnlyWithTheOptionSet) {
     UpdateCompass();
     for (plat::Frame* f : gLightmapFrames) {
       const plat::Vec3 p = PositionIn(f, gMapFrame);
-      if (option == 0)
-        EXPECT_NEAR(p.x, 4.0f, 1e-5f) << "left alone";
-      else
-        EXPECT_NEAR(plat::Length(p), 0.0f, 1e-5f) << "at the map's origin";
+      if (option == 0) EXPECT_NEAR(p.x, 4.0f, 1e-5f) << "left alone";
+      else EXPECT_NEAR(plat::Length(p), 0.0f, 1e-5f) << "at the map's origin";
     }
   }
 }

@@ -89,6 +89,7 @@ TEST_F(EquipSwordTest, HandsTakeSwapOrKeepTheirSwords) {
     int hand, sword;
     int right, left;  // held before
     int wantRight, wantLeft;
+    // clang-format off
   } cases[] = {
       {"new sword right", 0, 5, 0, 1, 5, 1},
       {"new sword left", 1, 7, 0, 1, 0, 7},
@@ -99,6 +100,7 @@ TEST_F(EquipSwordTest, HandsTakeSwapOrKeepTheirSwords) {
       {"a negative sword id", 1, -1, 0, 1, 0, 1},
       {"a hand that is not one", 2, 5, 0, 1, 0, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int hand = 0; hand < 2; ++hand)

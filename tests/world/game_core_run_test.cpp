@@ -44,43 +44,45 @@ TEST_P(GameCoreRun, LoadsNewGamesTicksAndShutsDownCleanly) {
   harness::RunSpec spec;
   spec.dir = upper ? harness::UpperCasedStandInCopy("game-core-run-upper") : harness::StandInCopy("game-core-run");
   ASSERT_FALSE(spec.dir.empty());
-  spec.atFrame.insert({2, [](Context& c) {
-                         int sounds = 0, pieces = 0;
-                         for (plat::SoundBuffer* b : gWaveBuffers) sounds += b != nullptr;
-                         for (plat::MusicSegment* m : gMidiSegments) pieces += m != nullptr;
-                         c.Save("sounds", std::to_string(sounds));
-                         c.Save("pieces", std::to_string(pieces));
-                         c.Save("load", Flag(LoadGameResources()));
-                         c.Save("world-children-after-load", std::to_string(gWorldFrame->GetChildren().size()));
-                         ResetNewGame();
-                         c.Save("fresh", std::to_string(gPlayerStatus.leftSword) + std::to_string(gPlayerStatus.swordOwned[1]));
-                         c.Save("char0", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
-                         SavePlayerFiles();
-                         c.Save("radius", std::to_string(gActors[0].radius) + " " + std::to_string(gActors[1].radius));
-                         c.Save("sword-attack-point", Flag(gActors[0].attackPoint[1] &&
-                                                           gActors[0].attackPoint[1]->GetParent() == gPlayerPartFrames[1]));
-                         gSceneId = kSceneGame;
-                         gGameSubState = kSubStatePlay;
-                         gNextTickTime = static_cast<double>(c.now);
-                         c.Save("start-ms", std::to_string(c.now));
-                         c.Save("start-next", std::to_string(gNextTickTime));
-                       }});
+  spec.atFrame.insert(
+      {2, [](Context& c) {
+         int sounds = 0, pieces = 0;
+         for (plat::SoundBuffer* b : gWaveBuffers) sounds += b != nullptr;
+         for (plat::MusicSegment* m : gMidiSegments) pieces += m != nullptr;
+         c.Save("sounds", std::to_string(sounds));
+         c.Save("pieces", std::to_string(pieces));
+         c.Save("load", Flag(LoadGameResources()));
+         c.Save("world-children-after-load", std::to_string(gWorldFrame->GetChildren().size()));
+         ResetNewGame();
+         c.Save("fresh", std::to_string(gPlayerStatus.leftSword) + std::to_string(gPlayerStatus.swordOwned[1]));
+         c.Save("char0", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
+         SavePlayerFiles();
+         c.Save("radius", std::to_string(gActors[0].radius) + " " + std::to_string(gActors[1].radius));
+         c.Save("sword-attack-point",
+                Flag(gActors[0].attackPoint[1] && gActors[0].attackPoint[1]->GetParent() == gPlayerPartFrames[1]));
+         gSceneId = kSceneGame;
+         gGameSubState = kSubStatePlay;
+         gNextTickTime = static_cast<double>(c.now);
+         c.Save("start-ms", std::to_string(c.now));
+         c.Save("start-next", std::to_string(gNextTickTime));
+       }});
   // Some hundred idle ticks later: the second character, as the select scene builds it.
-  spec.atFrame.insert({2000, [](Context& c) {
-                         c.Save("end-ms", std::to_string(c.now));
-                         c.Save("end-next", std::to_string(gNextTickTime));
-                         gCharacterHp[0] = gActors[0].hp;
-                         gSavedPlayerStatus[0] = gPlayerStatus;
-                         gSelectedCharacter = 1;
-                         SelectPlayerRecord();
-                         c.Save("char1", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
-                         c.Save("bodies", std::to_string(PlayerBodies()));
-                         c.Save("active", std::to_string(gActors[0].active));
-                         c.Save("fist-attack-point", Flag(gActors[0].attackPoint[0] &&
-                                                          gActors[0].attackPoint[0]->GetParent() == gPlayerPartFrames[2]));
-                         c.Save("world-children-after-rebuild", std::to_string(gWorldFrame->GetChildren().size()));
-                         c.KeyDown(plat::kVkEscape);
-                       }});
+  spec.atFrame.insert(
+      {2000, [](Context& c) {
+         c.Save("end-ms", std::to_string(c.now));
+         c.Save("end-next", std::to_string(gNextTickTime));
+         gCharacterHp[0] = gActors[0].hp;
+         gSavedPlayerStatus[0] = gPlayerStatus;
+         gSelectedCharacter = 1;
+         SelectPlayerRecord();
+         c.Save("char1", Flag(CreatePlayerCharacter() && LoadSkillMeshes()));
+         c.Save("bodies", std::to_string(PlayerBodies()));
+         c.Save("active", std::to_string(gActors[0].active));
+         c.Save("fist-attack-point",
+                Flag(gActors[0].attackPoint[0] && gActors[0].attackPoint[0]->GetParent() == gPlayerPartFrames[2]));
+         c.Save("world-children-after-rebuild", std::to_string(gWorldFrame->GetChildren().size()));
+         c.KeyDown(plat::kVkEscape);
+       }});
   spec.afterRun = [](Context& c) {
     c.Save("scene-objects", std::to_string(plat::LiveObjectCount()));
     c.Save("graphics-objects", std::to_string(plat::LiveGraphicsObjects()));

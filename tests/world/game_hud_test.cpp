@@ -54,8 +54,7 @@ class Hud : public ::testing::Test {
 // Left u of a digit quad, or -1 when the quad shows the blank cell.
 float DigitU(int quad) {
   const HudQuad& q = gHudQuads[quad];
-  if (q.vertices[0].tu == 0.01f && q.vertices[1].tu == 0.01f && q.vertices[2].tu == 0.01f &&
-      q.vertices[3].tu == 0.01f)
+  if (q.vertices[0].tu == 0.01f && q.vertices[1].tu == 0.01f && q.vertices[2].tu == 0.01f && q.vertices[3].tu == 0.01f)
     return -1.0f;
   EXPECT_NEAR(q.vertices[1].tu - q.vertices[0].tu, 0.1f, 1e-6f);
   return q.vertices[0].tu;
@@ -74,8 +73,7 @@ TEST_F(Hud, HitCounterShowsForFortyFramesWithAShrinkingPop) {
     for (int i = 6; i <= 12; ++i) ASSERT_EQ(gHudQuads[i].visible, gHudQuads[7].visible) << "frame " << frame;
     pop.push_back(static_cast<int>((Px(220) - V(6, 0).sx) / 2.0f));
   }
-  for (int frame = 1; frame <= 45; ++frame)
-    EXPECT_EQ(shown[frame - 1], frame <= 40 ? 1 : 0) << "frame " << frame;
+  for (int frame = 1; frame <= 45; ++frame) EXPECT_EQ(shown[frame - 1], frame <= 40 ? 1 : 0) << "frame " << frame;
   for (int frame = 1; frame <= 10; ++frame) EXPECT_EQ(pop[frame - 1], 10 - frame) << "frame " << frame;
   EXPECT_EQ(pop[30], 0);
   // Every side of a digit grows by the pop: the damage ones digit at p = 9.
@@ -100,6 +98,7 @@ TEST_F(Hud, DigitsBlankTheirLeadingPlaces) {
   struct Case {
     int hits, damage;
     float hitTens, hitOnes, hundreds, tens, ones;  // left u; -1 blank
+    // clang-format off
   } const cases[] = {
       {7, 5, -1, 0.7f, -1, -1, 0.5f},
       {12, 99, 0.1f, 0.2f, -1, 0.9f, 0.9f},
@@ -107,6 +106,7 @@ TEST_F(Hud, DigitsBlankTheirLeadingPlaces) {
       {50, 999, 0.5f, 0.0f, 0.9f, 0.9f, 0.9f},
       {1, 1199, -1, 0.1f, 0.1f, 0.9f, 0.9f},  // a first blow past 999 wraps its hundreds digit
   };
+  // clang-format on
   UpdateHitCounter();  // the new-game reset
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hits << " hits, " << c.damage << " damage");
@@ -128,11 +128,13 @@ TEST_F(Hud, ChargeGaugeFillAndStageFlash) {
     int flashLeft;  // 0: parked
     int grow;       // the flash's extra height above and below
     uint32_t grey;
+    // clang-format off
   } const cases[] = {
       {0, 158, 0, 0, 0},   {20, 134, 0, 0, 0},     {21, 133, 115, 19, 12},  {30, 115, 124, 10, 128},
       {39, 97, 133, 1, 243}, {40, 95, 134, 0, 255}, {41, 93, 76, 19, 12},    {60, 42, 95, 0, 255},
       {61, 42, 23, 19, 12},  {80, 42, 42, 0, 255},   {81, 42, 0, 0, 0},       {99, 42, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "hold " << c.hold);
     gHoldZ = c.hold;

@@ -100,13 +100,13 @@ class GameRender : public ::testing::Test {
     UpdateCompass();
   }
   void TearDown() override {
-    for (plat::Frame** f : {&gMapFrame, &gMiniMapFrame, &gActors[0].bodyFrame, &gLightmapFrames[0],
-                            &gLightmapFrames[1], &gRingRoot, &gRoomItemFrames[0], &shadowSlot_, &shadowPart_}) {
+    for (plat::Frame** f : {&gMapFrame, &gMiniMapFrame, &gActors[0].bodyFrame, &gLightmapFrames[0], &gLightmapFrames[1],
+                            &gRingRoot, &gRoomItemFrames[0], &shadowSlot_, &shadowPart_}) {
       if (*f) (*f)->Release();
       *f = nullptr;
     }
-    for (plat::Object* o : {static_cast<plat::Object*>(floor_), static_cast<plat::Object*>(mini_),
-                            static_cast<plat::Object*>(body_)})
+    for (plat::Object* o :
+         {static_cast<plat::Object*>(floor_), static_cast<plat::Object*>(mini_), static_cast<plat::Object*>(body_)})
       o->Release();
     for (plat::Material* m : mats_) m->Release();
     gEffectSlots[0] = {};

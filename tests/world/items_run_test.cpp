@@ -78,7 +78,9 @@ std::string Bag() {
 }
 
 bool Playing() { return gGameSubState == kSubStatePlay; }
-bool RingReady(int ring) { return gGameSubState == kSubStateRingMenu && gRingMenuState == kRingInput && gRingIndex == ring; }
+bool RingReady(int ring) {
+  return gGameSubState == kSubStateRingMenu && gRingMenuState == kRingInput && gRingIndex == ring;
+}
 
 TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
   harness::RunSpec spec;
@@ -94,7 +96,8 @@ TEST(ItemsRun, TheLifeStoneIsWalkedOntoAndTheMemoryStoneSavesFromTheRing) {
       // Three units before the stone, facing it, up held until it is taken.
       Do([slot](Context& c) {
         *slot = LifeStoneSlot();
-        c.Save("room", std::to_string(*slot) + " " + std::to_string(gActors[1].active + gActors[2].active + gActors[3].active));
+        c.Save("room",
+               std::to_string(*slot) + " " + std::to_string(gActors[1].active + gActors[2].active + gActors[3].active));
         if (*slot < 0) return;
         plat::Vec3 at;
         gRoomItemFrames[*slot]->GetPosition(gSceneRoot, &at);
@@ -173,7 +176,7 @@ TEST(ItemsRun, TheExitsStayShutWhileATakenItemRises) {
   auto run = std::make_shared<harness::TickRun>();
   Script& s = run->script;
   struct Seen {
-    int beyond = 0;      // ticks of the rise with the player past the east edge
+    int beyond = 0;  // ticks of the rise with the player past the east edge
   };
   auto seen = std::make_shared<Seen>();
   s.steps = {
@@ -251,8 +254,8 @@ TEST(ItemsRun, ASwordTakenFromTheRingPutsTheStrikePointAtItsTip) {
             bladeEnd = std::min(bladeEnd, v.z);
           }
         char t[128];
-        std::snprintf(t, sizeof t, "%d %d (%.4f %.4f %.4f) %.4f %.4f", gPlayerStatus.leftSword, held, tip.x, tip.y, tip.z,
-                      bladeEnd, -gSwordTable[kSword].length);
+        std::snprintf(t, sizeof t, "%d %d (%.4f %.4f %.4f) %.4f %.4f", gPlayerStatus.leftSword, held, tip.x, tip.y,
+                      tip.z, bladeEnd, -gSwordTable[kSword].length);
         c.Save("tip", t);
       }),
   };

@@ -87,6 +87,7 @@ TEST(MapLayerNames, NameEveryRoomsSixLayers) {
   struct Case {
     int layer, room;
     const char* name;
+    // clang-format off
   } cases[] = {
       {kLayerBase, 1, "obj/map/05/01"},          {kLayerMiniMap, 9, "obj/map/05/09_v"},
       {kLayerActorCollision, 47, "obj/map/05/47_j"}, {kLayerLightmap1, 12, "obj/map/05/12_a"},
@@ -94,6 +95,7 @@ TEST(MapLayerNames, NameEveryRoomsSixLayers) {
       {kLayerLightmap0, 48, "obj/map/05/01_m"},  {kLayerBase, 49, "obj/map/p"},
       {kLayerCameraCollision, 49, "obj/map/p_c"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_STREQ(kMapLayerNames[c.layer][c.room - 1].data(), c.name);
 }
 

@@ -177,11 +177,13 @@ TEST(IntegrateVertical, OnlyAHardLaunchedLandingThuds) {
     int state;
     float drop;
     bool sound;
+    // clang-format off
   } cases[] = {
       {kStateLaunched, 2.0f, true},    // lands at -3.2 a tick
       {kStateLaunched, 0.5f, false},   // lands at -1.6 a tick
       {kStateKnockDown, 2.0f, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Actor a = Standing(0, 0, 0);
     a.state = c.state;

@@ -25,12 +25,13 @@ using harness::CellOf;
 
 namespace {
 
+// clang-format off
 const char* const kKindNames[kEnemyKindCount] = {
     "Zombie",   "Ghoul",        "Dullahan",  "Death", "IcePhantom", "RedPhantom", "Wendigo",
     "ZombieKnight", "Minotaur", "ZombieTaurus", "EvilBeast", "Arvi", "Arvi2", "Grimoire",
     "Grimoire2", "Orpheus", "Orpheus2", "Igis", "Ruin", "Georubatos"};
+// clang-format on
 const char* const kCategoryNames[4] = {"none", "sword", "book", "bag"};
-
 
 // "slot kind (x, y, z)", a star for an aura, joined by "; ".
 std::string Enemies(const RoomPopulation& p) {
@@ -47,8 +48,8 @@ std::string Pickups(const RoomPopulation& p) {
   std::ostringstream s;
   for (int i = 0; i < p.pickupCount; ++i) {
     const PlannedPickup& e = p.pickups[i];
-    s << (i ? "; " : "") << e.slot << " " << kCategoryNames[e.category] << " " << e.index << " (" << e.x << ", "
-      << e.y << ", " << e.z << ")";
+    s << (i ? "; " : "") << e.slot << " " << kCategoryNames[e.category] << " " << e.index << " (" << e.x << ", " << e.y
+      << ", " << e.z << ")";
   }
   return s.str();
 }
@@ -296,10 +297,12 @@ TEST_F(RoomPopulationRun, BossesGetTheirAuraOnceBuilt) {
   const struct {
     Play play;
     std::vector<int> owners;
+    // clang-format off
   } cases[] = {
       {P(25, 1, 0), {1, 2}},   {P(25, 1, 2), {1, 2, 3}}, {P(15, 0, 0), {1}},  {P(47, 4, 1), {1}},
       {P(34, 0, 2), {1}},      {P(25, 2, 2), {}},        {P(49, 0, 0, Arvi2), {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "room " << c.play.room << " leaves " << c.play.leaves << " difficulty "
                                     << c.play.difficulty);

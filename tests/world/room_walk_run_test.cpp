@@ -76,16 +76,14 @@ void WalkUp(harness::RunSpec& spec, uint64_t from, uint64_t to) {
   spec.afterRun = [](Context& c) { c.Save("objects", std::to_string(plat::LiveObjectCount())); };
 }
 
-
-
 struct Spot {
   int cell = -1, sub = -1;
   float x = 0, y = 0, z = 0, fx = 0, fy = 0, fz = 0;
 };
 Spot Parse(const std::string& where) {
   Spot s;
-  std::sscanf(where.c_str(), "cell %d sub %d at %f %f %f facing %f %f %f", &s.cell, &s.sub, &s.x, &s.y, &s.z, &s.fx, &s.fy,
-              &s.fz);
+  std::sscanf(where.c_str(), "cell %d sub %d at %f %f %f facing %f %f %f", &s.cell, &s.sub, &s.x, &s.y, &s.z, &s.fx,
+              &s.fy, &s.fz);
   return s;
 }
 
@@ -160,10 +158,11 @@ TEST(RoomWalkRun, EachCharacterCrossesFromRoom8IntoRoom9AndMeetsItsEastWall) {
     harness::RunSpec spec;
     spec.dir = harness::StandInCopy("room-walk-8-9");
     ASSERT_FALSE(spec.dir.empty());
-    spec.atFrame.insert({3, [character](Context& c) {
-                           c.Save("start", harness::StartInRoom(character, 73, {0, -40, 0}, {-1, 0, 0}) ? Where() : "failed");
-                           ReleaseEnemies();
-                         }});
+    spec.atFrame.insert(
+        {3, [character](Context& c) {
+           c.Save("start", harness::StartInRoom(character, 73, {0, -40, 0}, {-1, 0, 0}) ? Where() : "failed");
+           ReleaseEnemies();
+         }});
     for (uint64_t f = 4; f < 1000; ++f)
       spec.atFrame.insert({f, [](Context& c) {
                              if (!c.saved.count("camera") && gGameSubState == kSubStatePlay) KeepView(c);

@@ -279,11 +279,13 @@ TEST_F(RoomEntry, DoorScenesPlayAtTheirPassages) {
     float x, y, z;
     int character;
     int door;  // 0: none
+    // clang-format off
   } cases[] = {
       {2, 0, -1, -12, 0, 13},  {2, 0, 1, -12, 0, 0},    {3, 0, -8, 12, 0, 13},   {35, 0, -40, -12, 0, 14},
       {34, 0, -40, 12, 0, 14}, {15, 0, -40, 12, 0, 12}, {17, -12, -40, 0, 0, 10}, {17, -12, -40, 0, 1, 0},
       {43, 12, -40, 0, 1, 11}, {43, 12, -40, 0, 0, 0},  {8, 0, -40, 0, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     gCurrentCell = CellOf(c.room);
     gSelectedCharacter = c.character;

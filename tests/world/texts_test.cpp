@@ -26,6 +26,7 @@ TEST(MoveNames, ConditionsPickTheName) {
     int character, motion, right, left, book, request;
     const char* want;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 14, 1, 0, 0, 0, "ブルーインパクト"},  {0, 14, 0, 1, 0, 0, nullptr},
       {0, 15, 10, 0, 0, 0, "ヘルズフレイム"},   {0, 17, 13, 1, 0, 0, "ゴーストライズ"},
@@ -37,9 +38,10 @@ TEST(MoveNames, ConditionsPickTheName) {
       {1, 22, 0, 0, 2, 0, "サモンライト"},      {1, 23, 0, 0, 0, 0, "コウプデグレイス"},
       {1, 10, 0, 0, 0, 0, nullptr},             {1, 32, 0, 0, 0, 0, "ショックウェイブ"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const char* got = c.character == 0 ? MoveNameChar0(c.motion, c.right, c.left, c.book, c.request)
-                                        : MoveNameChar1(c.motion, c.book);
+                                       : MoveNameChar1(c.motion, c.book);
     EXPECT_EQ(Name(got), Name(c.want)) << "character " << c.character << " motion " << c.motion;
   }
   EXPECT_STREQ(EnemyName(11), "アーヴィ");

@@ -71,7 +71,8 @@ class ToBinary {
         p_ = end + 1;
       } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
         size_t end = p_;
-        while (end < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[end])) || s_[end] == '_' || s_[end] == '-' || s_[end] == '.'))
+        while (end < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[end])) || s_[end] == '_' ||
+                                   s_[end] == '-' || s_[end] == '.'))
           ++end;
         const std::string word = s_.substr(p_, end - p_);
         p_ = end;
