@@ -44,8 +44,8 @@ struct XVertexColor {
 struct XMesh {
   std::string name;  // empty for an unnamed mesh
   std::vector<XVector> vertices;
-  std::vector<std::vector<uint32_t>>
-      faces;  // file order; each face its vertex indices in file order (n-gons kept, >= 3)
+  // File order; each face its vertex indices in file order (n-gons kept, >= 3).
+  std::vector<std::vector<uint32_t>> faces;
   // MeshNormals (empty when absent); normalFaces has one entry per face of the normals block.
   std::vector<XVector> normals;
   std::vector<std::vector<uint32_t>> normalFaces;
