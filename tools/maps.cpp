@@ -33,6 +33,10 @@ constexpr float kCameraStep = 0.5f;  // the height of one step of a slope in the
 constexpr float kCameraInset = 0.75f;
 constexpr float kBackdropDepth = 8.0f;  // the box shown behind an open side
 constexpr float kTunnelDepth = 6.5f;    // how far the camera may back out through an opening
+// Where a free side of a slope stands this high over the floor beside it, it is a wall to the
+// actors: below, they step up onto the slope (the game steps up 1.0); above, they would walk
+// on under it.
+constexpr float kSideStep = 0.9f;
 
 struct FloorRect {
   float x0, z0, x1, z1, y;
@@ -71,6 +75,7 @@ struct Room {
   std::vector<Ramp> lookRamps;
   std::vector<WallSeg> lookWalls;
   std::vector<Poly> lookPolys;
+  std::vector<Poly> groundPolys;  // walls of the actor layer only
   std::vector<FloorRect> cameraFloors;
   std::vector<WallSeg> cameraWalls;
 };
@@ -338,19 +343,28 @@ RampEnds Ends(const Ramp& rp) {
 }
 
 // A slope that stands free: side faces down to its low end's floor (and an end face when its top
-// stands free); in the camera layer steps a camera height above it, the risers and sides walls.
+// stands free), walls to the actors where it stands higher than a step; in the camera layer
+// steps a camera height above it, the risers and sides walls.
 void DressRamp(Room& r, const Ramp& rp) {
   const RampEnds e = Ends(rp);
   const float away = e.zHigh > e.zLow ? 1.0f : -1.0f;  // from the low end to the high end
+  const float zStep = e.zLow + (e.zHigh - e.zLow) * kSideStep / (e.yHigh - e.yLow);
+  const float yStep = e.yLow + kSideStep, below = e.yLow - 1;
   for (float x : {rp.x0, rp.x1}) {
     if (OnEdge(x)) continue;
     const float nx = x == rp.x0 ? -1.0f : 1.0f;
     r.lookPolys.push_back({{{x, e.yLow, e.zLow}, {x, e.yLow, e.zHigh}, {x, e.yHigh, e.zHigh}}, {nx, 0, 0}});
+    r.groundPolys.push_back(
+        {{{x, below, zStep}, {x, below, e.zHigh}, {x, e.yHigh, e.zHigh}, {x, yStep, zStep}}, {nx, 0, 0}});
   }
-  if (rp.openTop)
+  if (rp.openTop) {
     r.lookPolys.push_back(
         {{{rp.x0, e.yLow, e.zHigh}, {rp.x1, e.yLow, e.zHigh}, {rp.x1, e.yHigh, e.zHigh}, {rp.x0, e.yHigh, e.zHigh}},
          {0, 0, away}});
+    r.groundPolys.push_back(
+        {{{rp.x0, below, e.zHigh}, {rp.x1, below, e.zHigh}, {rp.x1, e.yHigh, e.zHigh}, {rp.x0, e.yHigh, e.zHigh}},
+         {0, 0, away}});
+  }
   // The camera's steps cover the slope and, on its free sides, a wall's inset round it.
   const float x0 = OnEdge(rp.x0) ? rp.x0 : rp.x0 - kCameraInset;
   const float x1 = OnEdge(rp.x1) ? rp.x1 : rp.x1 + kCameraInset;
@@ -562,6 +576,7 @@ Mesh CollisionLayer(const Room& r, const std::string& name) {
   for (const FloorRect& f : r.floors) AddFloor(m, f, mat);
   for (const Ramp& rp : r.ramps) AddRamp(m, rp, mat);
   for (const WallSeg& w : r.walls) AddWall(m, w, mat);
+  for (const Poly& p : r.groundPolys) m.Quad(p.corners[0], p.corners[1], p.corners[2], p.corners[3], p.facing, mat);
   return m;
 }
 
