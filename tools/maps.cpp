@@ -476,8 +476,9 @@ void CameraTunnel(Room& r, Side side, float low) {
   auto opening = [&](float g0, float g1) {
     if (g1 <= g0) return;
     const float a = g0 > -kEdge ? g0 + m : -kEdge + m, b = g1 < kEdge ? g1 - m : kEdge - m;
-    if (g0 > -kEdge) r.cameraWalls.push_back(AlongSide(side, a, -m, kTunnelDepth, low, top, 1));
-    if (g1 < kEdge) r.cameraWalls.push_back(AlongSide(side, b, -m, kTunnelDepth, low, top, -1));
+    // At a corner of the room too: the room's own side stops at its edge.
+    r.cameraWalls.push_back(AlongSide(side, a, -m, kTunnelDepth, low, top, 1));
+    r.cameraWalls.push_back(AlongSide(side, b, -m, kTunnelDepth, low, top, -1));
     r.cameraWalls.push_back(AcrossSide(side, a, b, kTunnelDepth, low, top));
   };
   for (auto [u0, u1] : covered) {

@@ -49,6 +49,7 @@ constexpr Leg kLegs[] = {
     {1, 0, 8, -12, 0, -1, "D380"},                           // backing down the slope toward the camera
     {2, -11, 0, -13, 0, 1, "-20 a300"},                      // turning where room 1 leads in
     {2, 5, -8, -13, 0, 1, "-20 d300"},                       // turning where room 3 leads in
+    {2, -11, 0, -13, 0, 1, "Ud101 D116 Ud47 D48"},           // backing into the corner by room 1's side
     {2, -11, 0, -12, 0, 1, "U380"},                          // along the west walk to the north band
     {2, 5, -8, 3, 0, 1, "D300"},                             // on the lower floor toward the camera and the open side
     {2, -3.5f, -8, -5, 0, 1, "U300"},                        // up the slope onto the north band
