@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/detail/raster_pool.h"
 #include "platform/detail/sdl_window.h"
 #include "platform/surface.h"
 #include "platform/testing.h"
@@ -173,72 +171,19 @@ void FillBlack(const Scaler& s, uint8_t* out, int pitch) {
   }
 }
 
-// A few threads of the present's own that write row bands of large outputs (the raster
-// pool draws triangle batches only). Idle between presents.
+// Large outputs are written in row bands spread over the raster pool (which wakes only the
+// workers with a core to spare).
 constexpr int64_t kSpreadPixels = 1 << 20;
-class BandWorkers {
- public:
-  explicit BandWorkers(int n) {
-    for (int i = 0; i < n; ++i) threads_.emplace_back([this, i] { Loop(i + 1); });
-  }
-  ~BandWorkers() {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  size_t size() const { return threads_.size(); }
-  // Runs fn(0) here and fn(1) .. fn(parts - 1) on the workers; returns when all are done.
-  void Run(int parts, const std::function<void(int)>& fn) {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      fn_ = &fn;
-      parts_ = parts;
-      pending_ = parts - 1;
-      ++generation_;
-    }
-    wake_.notify_all();
-    fn(0);
-    std::unique_lock<std::mutex> l(m_);
-    done_.wait(l, [this] { return pending_ == 0; });
-    fn_ = nullptr;
-  }
-
- private:
-  void Loop(int part) {
-    uint64_t seen = 0;
-    for (;;) {
-      std::unique_lock<std::mutex> l(m_);
-      wake_.wait(l, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      if (part >= parts_) continue;
-      const std::function<void(int)>* fn = fn_;
-      l.unlock();
-      (*fn)(part);
-      l.lock();
-      if (--pending_ == 0) done_.notify_one();
-    }
-  }
-  std::vector<std::thread> threads_;
-  std::mutex m_;
-  std::condition_variable wake_, done_;
-  const std::function<void(int)>* fn_ = nullptr;
-  int parts_ = 0, pending_ = 0;
-  uint64_t generation_ = 0;
-  bool stop_ = false;
-};
-
-BandWorkers& PresentWorkers() {
-  static BandWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0, 3));
-  return workers;
-}
+int BandCount() { return 1 + RasterThreads(); }
 
 void RunBands(int parts, const std::function<void(int)>& fn) {
-  if (parts <= 1) fn(0);
-  else PresentWorkers().Run(parts, fn);
+  if (parts <= 1) {
+    fn(0);
+    return;
+  }
+  RunRasterBands(
+      parts, [](void* ctx, int band) { (*static_cast<const std::function<void(int)>*>(ctx))(band); },
+      const_cast<std::function<void(int)>*>(&fn));
 }
 
 // The picture into the window surface; only the output rows of source rows that changed
@@ -282,9 +227,7 @@ bool PresentToWindowSurface(SDL_Window* win, const uint16_t* pic) {
     if (!whole) bands.push_back({gScaler.view.x, gScaler.view.y + start, gScaler.view.w, y - start});
   }
   // Large outputs are written in row bands across a few threads.
-  const int parts = static_cast<int64_t>(changedRows) * gScaler.view.w >= kSpreadPixels
-                        ? 1 + static_cast<int>(PresentWorkers().size())
-                        : 1;
+  const int parts = static_cast<int64_t>(changedRows) * gScaler.view.w >= kSpreadPixels ? BandCount() : 1;
   auto band = [&](int part) {
     const int lo = static_cast<int>(static_cast<int64_t>(vh) * part / parts);
     const int hi = static_cast<int>(static_cast<int64_t>(vh) * (part + 1) / parts);
@@ -501,7 +444,7 @@ bool ScalePictureForTests(const uint16_t* pic, int w, int h, int outW, int outH,
     if (SetUpScaler(&s, w, h, outW, outH, out->format->format)) {
       FillBlack(s, static_cast<uint8_t*>(out->pixels), out->pitch);
       // In bands across the workers, as large outputs are written.
-      const int parts = 1 + static_cast<int>(PresentWorkers().size());
+      const int parts = BandCount();
       RunBands(parts, [&](int part) {
         ScaleRows(s, pic, static_cast<uint8_t*>(out->pixels), out->pitch, s.view.h * part / parts,
                   s.view.h * (part + 1) / parts);
