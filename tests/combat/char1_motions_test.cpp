@@ -17,6 +17,7 @@
 #include "engine/pad.h"
 #include "engine/sound.h"
 #include "fighter_fixture.h"
+#include "harness/motion_probe.h"
 #include "harness/sound_probe.h"
 #include "platform/random.h"
 #include "world/game_records.h"
@@ -63,13 +64,7 @@ class Char1Motions : public fixture::Fighters {
     p.attackPoint[1] = plat::Frame::Create(p.bodyFrame);
     gPlayerPartFrames[3] = plat::Frame::Create(p.bodyFrame);
     gPlayerPartFrames[4] = plat::Frame::Create(p.bodyFrame);
-    gChar1HitFlags = {};
-    gRushHitFlags = {};
-    gRepeatFlag24 = gRepeatFlag28 = 0;
-    gRushPhase = gRushCycle = 0;
-    gComboLinkFlag = {0, 0};
-    gHoldX = gHoldZ = 0;
-    gEffectSlots = {};
+    harness::ResetMotionState();
     hits_ = 1;
     SetAttackHitHook([this](const AttackHitCall& c) {
       EXPECT_EQ(c.attacker, 0);

@@ -181,17 +181,6 @@ Snapshot Take(int slot) {
   return s;
 }
 
-void ResetProgramState() {
-  gMotionLoopCounter = 0;
-  gChar1HitFlags = {};
-  gRushHitFlags = {};
-  gRepeatFlag24 = gRepeatFlag28 = 0;
-  gRushPhase = gRushCycle = 0;
-  gComboLinkFlag = {0, 0};
-  gHoldX = gHoldZ = 0;
-  gEffectSlots = {};
-}
-
 void PlaceFighter(int slot, float z, bool active) {
   Actor& a = gActors[slot];
   a.state = kStateIdle;
@@ -263,7 +252,7 @@ void RunAndWrite(Stage& stage, int slot, Run run, int limit, std::string& out, c
 }
 
 void TracePlayerCase(Stage& stage, int character, const MotionCase& c, Run run, std::string& out) {
-  ResetProgramState();
+  ResetMotionState();
   plat::SeedRandom(kTraceSeed);
   gSelectedCharacter = character;
   gPlayerStatus = {};
@@ -344,7 +333,7 @@ std::string TraceEnemies() {
   for (int kind = 0; kind < kEnemyKindCount; ++kind) {
     for (int motion = 0; motion < kMotionsPerEnemyKind; ++motion) {
       for (Run run : {Run::kHits, Run::kMisses}) {
-        ResetProgramState();
+        ResetMotionState();
         plat::SeedRandom(kTraceSeed);
         gSelectedCharacter = 0;
         PlaceFighter(0, kInFront, true);
@@ -370,6 +359,17 @@ std::string TraceEnemies() {
 }
 
 }  // namespace
+
+void ResetMotionState() {
+  gMotionLoopCounter = 0;
+  gChar1HitFlags = {};
+  gRushHitFlags = {};
+  gRepeatFlag24 = gRepeatFlag28 = 0;
+  gRushPhase = gRushCycle = 0;
+  gComboLinkFlag = {0, 0};
+  gHoldX = gHoldZ = 0;
+  gEffectSlots = {};
+}
 
 const std::vector<TraceFile>& TraceFiles() {
   static const std::vector<TraceFile> files = {

@@ -22,4 +22,8 @@ std::string TraceOf(TraceTable table);
 // tests/combat/traces/<name> in the source tree.
 std::string TracePath(const TraceFile& f);
 
+// Clears the program-wide counters and flags that motions keep between ticks (hit and repeat
+// flags, the rush, combo links, holds, the effect slots), as before a motion starts afresh.
+void ResetMotionState();
+
 }  // namespace harness
